@@ -1,0 +1,12 @@
+# lumetta_add_test(NAME name SOURCES a_test.cpp ... LIBS lib ...)
+# One GoogleTest executable per area, registered with CTest test by test.
+function(lumetta_add_test)
+  if(NOT LUMETTA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,93 @@
+#include "cli_options.h"
+
+#include <cstring>
+
+const char* const kUsageText =
+    "Usage: lumetta-convert [OPTION]... INPUT...\n"
+    "Convert .srt subtitle files into MicroDVD .sub files.\n"
+    "\n"
+    "  -r, --rate RATE        frame rate of the video, frames per second (default 25)\n"
+    "  -s, --split SECONDS    continue in a second file (name with \"1\" before its\n"
+    "                         first \".\") at the first subtitle from SECONDS on\n"
+    "  -o, --output OUTPUT    the output file; only with a single INPUT (default:\n"
+    "                         INPUT with its extension replaced by .sub)\n"
+    "      --help             display this help and exit\n"
+    "      --version          output version information and exit\n"
+    "\n"
+    "Exit status: 0 if every INPUT was converted, 1 if any failed,\n"
+    "2 for a bad command line or a number that does not read.\n";
+
+namespace {
+
+struct ValueOption {
+    char shortName;
+    const char* longName;
+    void (*store)(CliOptions&, const std::string&);
+};
+
+const ValueOption kValueOptions[] = {
+    {'r', "rate", [](CliOptions& o, const std::string& v) { o.rateText = v; }},
+    {'s', "split", [](CliOptions& o, const std::string& v) { o.splitSeconds = v; }},
+    {'o', "output", [](CliOptions& o, const std::string& v) { o.output = v; }},
+};
+
+[[noreturn]] void Refuse(const std::string& why) { throw UsageError(why); }
+
+}  // namespace
+
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.inputs.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
+
+        const ValueOption* option = nullptr;
+        std::optional<std::string> attached;  // "--rate=25" or "-r25"
+        if (arg[1] == '-') {
+            std::string name = arg.substr(2, arg.find('=') - 2);
+            for (const auto& o : kValueOptions)
+                if (name == o.longName) option = &o;
+            if (!option) Refuse("unrecognized option '" + arg + "'");
+            if (arg.find('=') != std::string::npos) attached = arg.substr(arg.find('=') + 1);
+        } else {
+            for (const auto& o : kValueOptions)
+                if (arg[1] == o.shortName) option = &o;
+            if (!option) Refuse(std::string("invalid option -- '") + arg[1] + "'");
+            if (arg.size() > 2) attached = arg.substr(2);
+        }
+        if (!attached) {
+            if (i + 1 == arguments.size()) Refuse("option '" + arg + "' requires an argument");
+            attached = arguments[++i];
+        }
+        option->store(options, *attached);
+    }
+    if (options.help || options.version) return options;
+    if (options.inputs.empty()) Refuse("missing INPUT");
+    if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT");
+    return options;
+}
+
+std::string DefaultOutputName(const std::string& input, const char* folderSeparators) {
+    std::size_t last = input.find_last_of(folderSeparators);
+    std::size_t nameStart = last == std::string::npos ? 0 : last + 1;
+    std::size_t dot = input.rfind('.');
+    // A leading dot names a hidden file; it starts no extension.
+    if (dot == std::string::npos || dot <= nameStart) return input + ".sub";
+    return input.substr(0, dot) + ".sub";
+}

@@ -1,0 +1,30 @@
+// The command line of lumetta-convert.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct CliOptions {
+    std::string rateText = "25";
+    std::optional<std::string> splitSeconds;  // set: split after that many seconds
+    std::optional<std::string> output;
+    std::vector<std::string> inputs;
+    bool help = false;
+    bool version = false;
+};
+
+// A command line that cannot be used; what() says why, for the user.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+// INPUT with the extension of its file name replaced by ".sub", or ".sub"
+// appended when the name has none.
+std::string DefaultOutputName(const std::string& input, const char* folderSeparators);
+
+extern const char* const kUsageText;

@@ -1,0 +1,194 @@
+#include "convert_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "number_text.h"
+#include "raw_file.h"
+#include "text_stream.h"
+#include "time_codes.h"
+
+namespace {
+
+// The size of the input, taken once before the first read; the file is back
+// at its start afterwards. A source that cannot be positioned counts as empty,
+// so its progress stays at 0.
+std::int64_t InputFileSize(RawFile& input) { return std::max<std::int64_t>(input.SizeFromEnd(), 0); }
+
+class ConversionRun {
+public:
+    ConversionRun(const std::string& outputPath, float rate, ConvertHost& host)
+        : outputPath_(outputPath), rate_(rate), host_(host) {}
+
+    int Run(const std::string& inputPath);
+
+private:
+    enum class Outcome { Converted, Failed };
+
+    Outcome ReadRecords();
+    Outcome WriteSubtitle();
+    bool OpenOutput(const std::string& path);
+    Outcome SwitchToSecondPart();
+    void ReportProgress();
+    Outcome Fail(const char* status);
+
+    const std::string& outputPath_;
+    const float rate_;
+    ConvertHost& host_;
+
+    RawFile input_;
+    RawFile output_;
+    TextReader* reader_ = nullptr;
+    TextWriter* writer_ = nullptr;
+    std::int64_t inputSize_ = 0;
+    std::string line_;
+    TimeFields times_{};  // 0 until the first time line of this run
+    std::int32_t startFrame_ = 0;
+    std::int32_t endFrame_ = 0;
+    std::int32_t splitThreshold_ = 0;  // 0: never switch
+    bool switched_ = false;
+};
+
+int ConversionRun::Run(const std::string& inputPath) {
+    // The seconds text is checked before anything is opened, whether or not
+    // splitting is on.
+    std::string secondsText = host_.SplitSecondsText();
+    if (!secondsText.empty()) splitThreshold_ = SecondsToFrame(StrToInt(secondsText), rate_);
+
+    if (!input_.Open(inputPath, RawFile::Mode::Read)) {
+        host_.SetStatusText(kErrorOpeningInput);
+        return 0;
+    }
+    if (!OpenOutput(outputPath_)) return 0;
+    inputSize_ = InputFileSize(input_);
+
+    TextReader reader(input_);
+    TextWriter writer(output_);
+    reader_ = &reader;
+    writer_ = &writer;
+    if (ReadRecords() == Outcome::Failed) return 0;
+
+    input_.Close();
+    bool written = writer.Flush();
+    if (!output_.Close() || !written) {
+        host_.SetStatusText(kErrorWritingOutput);
+        return 0;
+    }
+    host_.SetProgress(0);
+    return 1;
+}
+
+// Never opens the input for writing: truncating it would destroy the very
+// text being converted.
+bool ConversionRun::OpenOutput(const std::string& path) {
+    if (input_.IsSameFileAs(path)) {
+        Fail(kErrorOutputIsInput);
+        return false;
+    }
+    if (!output_.Open(path, RawFile::Mode::Write)) {
+        Fail(kErrorOpeningOutput);
+        return false;
+    }
+    return true;
+}
+
+ConversionRun::Outcome ConversionRun::Fail(const char* status) {
+    input_.Close();
+    if (writer_) writer_->Flush();
+    output_.Close();
+    host_.SetStatusText(status);
+    return Outcome::Failed;
+}
+
+void ConversionRun::ReportProgress() {
+    std::int64_t percent = inputSize_ > 0 ? reader_->Position() * 100 / inputSize_ : 0;
+    host_.SetProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, 0, 100)));
+}
+
+// Lines are told apart by their place in the record alone: counter line,
+// time line, first text line, then further text lines up to a blank line.
+ConversionRun::Outcome ConversionRun::ReadRecords() {
+    int lineCount = 0;
+    for (;;) {
+        TextReader::Result read = reader_->ReadLine(line_);
+        ReportProgress();
+        if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
+        if (read == TextReader::Result::End) return Outcome::Converted;
+
+        ++lineCount;
+        if (lineCount == 2) {
+            ScanTimeLine(line_.c_str(), times_);
+            startFrame_ = TimeToFrame(times_[0], times_[1], times_[2], times_[3], rate_);
+            endFrame_ = TimeToFrame(times_[4], times_[5], times_[6], times_[7], rate_);
+        } else if (lineCount == 3) {
+            if (WriteSubtitle() == Outcome::Failed) return Outcome::Failed;
+            lineCount = 0;
+        }
+    }
+}
+
+ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
+    switched_ = true;
+    bool written = writer_->Flush();
+    if (!output_.Close() || !written) return Fail(kErrorWritingOutput);
+    // The writer is empty now and goes on into the reopened output file.
+    if (!OpenOutput(SecondPartName(outputPath_))) return Outcome::Failed;
+    return Outcome::Converted;
+}
+
+// The line buffer holds the record's first text line.
+ConversionRun::Outcome ConversionRun::WriteSubtitle() {
+    CutAtNewline(line_);
+    if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ &&
+        startFrame_ >= splitThreshold_) {
+        if (SwitchToSecondPart() == Outcome::Failed) return Outcome::Failed;
+    }
+
+    TextWriter& out = *writer_;
+    out.Write("{");
+    out.WriteNumber(startFrame_);
+    out.Write("}{");
+    out.WriteNumber(endFrame_);
+    out.Write("}");
+    out.Write(line_);
+
+    for (;;) {
+        TextReader::Result read = reader_->ReadLine(line_);
+        if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
+        if (read == TextReader::Result::End || line_[0] == '\n') break;
+        CutAtNewline(line_);
+        out.Write("|");
+        out.Write(line_);
+        ReportProgress();
+    }
+    out.Write("\n");
+    if (out.Failed()) return Fail(kErrorWritingOutput);
+    return Outcome::Converted;
+}
+
+}  // namespace
+
+int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
+                ConvertHost& host) {
+    ConversionRun run(outputPath, rate, host);
+    return run.Run(inputPath);
+}
+
+std::string SecondPartName(const std::string& outputPath, const char* folderSeparators) {
+    std::size_t lastSeparator = outputPath.find_last_of(folderSeparators);
+    std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
+    std::size_t dot = outputPath.find('.', nameStart);
+    std::string name = outputPath;
+    name.insert(dot == std::string::npos ? name.size() : dot, "1");
+    return name;
+}
+
+std::string SecondPartName(const std::string& outputPath) {
+    return SecondPartName(outputPath, FolderSeparators());
+}
+
+void CutAtNewline(std::string& line) {
+    std::size_t end = line.find_first_of(std::string_view("\n\0", 2));
+    if (end != std::string::npos) line.resize(end);
+}

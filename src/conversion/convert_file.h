@@ -1,0 +1,34 @@
+// One conversion run: an .srt file in, one MicroDVD .sub file out (two when
+// the host asks for a split).
+#pragma once
+
+#include <string>
+
+#include "convert_host.h"
+
+// Status texts the run writes itself; the caller writes the success text.
+inline constexpr const char* kErrorOpeningInput = "Error opening the input file!";
+inline constexpr const char* kErrorOpeningOutput = "Error opening the output file!";
+inline constexpr const char* kErrorReadingInput = "Error reading the input file!";
+inline constexpr const char* kErrorWritingOutput = "Error writing the output file!";
+inline constexpr const char* kErrorOutputIsInput = "The output file is the input file!";
+inline constexpr const char* kConvertedSuccessfully = "File successfully converted!";
+
+// Returns 1 when the input was converted, 0 when the run failed; on failure
+// the host's status line already holds the reason. Raises EConvertError when
+// the host's split-seconds text is not empty and not a whole number, before
+// any file is opened.
+int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
+                ConvertHost& host);
+
+// The name of the second part file: a "1" before the first "." of the file's
+// own name (the last path component), or at its end when the name has no ".".
+std::string SecondPartName(const std::string& outputPath);
+
+// The same rule with the folder separators given explicitly, so both
+// platforms' rules can be exercised anywhere.
+std::string SecondPartName(const std::string& outputPath, const char* folderSeparators);
+
+// Ends a line's text at its line end: drops everything from the first LF or
+// NUL byte on. A text without either stays as it is.
+void CutAtNewline(std::string& line);

@@ -1,0 +1,276 @@
+#include "convert_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "exception.h"
+#include "test_support.h"
+
+namespace {
+
+struct Converted {
+    int result;
+    std::string output;
+};
+
+class ConvertFileTest : public testing::Test {
+protected:
+    Converted Convert(const std::string& srt, float rate = 25) {
+        WriteBytes(input, srt);
+        int result = ConvertFile(input, output, rate, host);
+        return {result, FileExists(output) ? ReadBytes(output) : "<none>"};
+    }
+
+    TempDir dir;
+    std::string input = dir.File("movie.srt");
+    std::string output = dir.File("movie.sub");
+    std::string secondPart = dir.File("movie1.sub");
+    RecordingHost host;
+};
+
+const std::string kTwoRecords =
+    "1\n00:01:02,500 --> 00:01:05,250\nHello\nWorld\n\n"
+    "2\n00:01:06,000 --> 00:01:07,000\n<i>Bye</i> {x} | y\n\n";
+
+TEST_F(ConvertFileTest, RecordsBecomeFrameLines) {
+    const struct {
+        const char* what;
+        std::string srt;
+        float rate;
+        std::string sub;
+    } cases[] = {
+        {"two records", kTwoRecords, 25,
+         "{1562}{1631}Hello|World\r\n{1650}{1675}<i>Bye</i> {x} | y\r\n"},
+        {"CR LF input", "1\r\n00:01:02,500 --> 00:01:05,250\r\nHello\r\nWorld\r\n\r\n", 25,
+         "{1562}{1631}Hello|World\r\n"},
+        {"no final LF on a further line", "1\n00:01:02,500 --> 00:01:05,250\nHello\nWorld", 25,
+         "{1562}{1631}Hello|World\r\n"},
+        {"no final LF on the first line", "1\n00:01:02,500 --> 00:01:05,250\nHello", 25,
+         "{1562}{1631}Hello\r\n"},
+        {"23.976", "1\n01:00:00,000 --> 00:01:02,500\nA\n", 23.976f, "{86313}{1498}A\r\n"},
+        {"29.97", "1\n00:10:00,000 --> 00:10:00,001\nA\n", 29.97f, "{17981}{17982}A\r\n"},
+        {"extended precision", "1\n00:00:00,200 --> 00:00:02,120\nA\n", 25, "{4}{52}A\r\n"},
+        {"empty input", "", 25, ""},
+        {"cut before its text", "1\n00:00:01,000 --> 00:00:02,000\n", 25, ""},
+        {"only CR bytes", "\r\r\r\r", 25, ""},
+        {"blank first text line",
+         "1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+         "3\n00:00:05,000 --> 00:00:06,000\nC\n",
+         25, "{25}{50}|2|00:00:03,000 --> 00:00:04,000|B\r\n{125}{150}C\r\n"},
+        {"two blank lines",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+         "3\n00:00:05,000 --> 00:00:06,000\nC\n",
+         // the real counter line is scanned as the time line: 2 hours, the rest kept
+         25, "{25}{50}A\r\n{180025}{50}00:00:03,000 --> 00:00:04,000|B\r\n{125}{150}C\r\n"},
+        {"Ctrl-Z ends the input", "1\n00:00:01,000 --> 00:00:02,000\nA\x1a" "B\n\n2\n0:0:3,0 --> 0:0:4,0\nC\n",
+         25, "{25}{50}A\r\n"},
+        {"NUL ends a line's text", std::string("1\n0:0:1,0 --> 0:0:2,0\nA\0B\n\0C\nD\n", 31), 25,
+         "{25}{50}A||D\r\n"},
+        {"byte-order mark in the counter line", "\xEF\xBB\xBF" "1\n0:0:1,0 --> 0:0:2,0\n\xC3\xA9\xFF\n", 25,
+         "{25}{50}\xC3\xA9\xFF\r\n"},
+        {"fields start at 0 and a short scan keeps the rest",
+         "1\n00:00:02.500 --> 00:00:03,000\nA\n\n2\n0:0:4,0 --> 0:0:5,0\nB\n\n"
+         "3\n00:00:06.500 --> x\nC\n",
+         25, "{62}{0}A\r\n{100}{125}B\r\n{162}{125}C\r\n"},
+        {"a line of 255 characters ends no record",
+         "1\n0:0:1,0 --> 0:0:2,0\n" + std::string(255, 'a') + "\n" + std::string(300, 'b') + "\n\n", 25,
+         "{25}{50}" + std::string(255, 'a') + "|" + std::string(300, 'b') + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        Converted got = Convert(c.srt, c.rate);
+        EXPECT_EQ(got.result, 1) << c.what;
+        EXPECT_EQ(got.output, c.sub) << c.what;
+    }
+}
+
+TEST_F(ConvertFileTest, ProgressFollowsTheReading) {
+    // 10 + 31 + 6 + 6 + 1 bytes: counter, time line, two text lines, blank line.
+    std::string srt = "123456789\n00:00:01,000 --> 00:00:02,000\r\nHello\nWorld\n\n";
+    ASSERT_EQ(srt.size(), 54u);
+    Converted got = Convert(srt);
+    ASSERT_EQ(got.result, 1);
+    // After the counter, the time line, the first text line (read in the main
+    // loop), the further line (after it is written), then the final empty read;
+    // the blank line gets none. Back to 0 at the end.
+    EXPECT_EQ(host.progress, (std::vector<std::int32_t>{18, 75, 87, 98, 100, 0}));
+    EXPECT_TRUE(host.statusTexts.empty());  // success is the caller's to report
+
+    host.progress.clear();
+    EXPECT_EQ(Convert("").result, 1);
+    EXPECT_EQ(host.progress, (std::vector<std::int32_t>{0, 0}));
+}
+
+TEST_F(ConvertFileTest, SplitAtTheThreshold) {
+    // Subtitles at 9 s, 10 s, 11 s; at 29.97 fps 10 s is frame 299.
+    const std::string srt =
+        "1\n00:00:09,000 --> 00:00:09,500\nA\n\n"
+        "2\n00:00:10,000 --> 00:00:10,500\nB\n\n"
+        "3\n00:00:11,000 --> 00:00:11,500\nC\n\n";
+    const struct {
+        const char* what;
+        bool checked;
+        std::string seconds;
+        std::string first;
+        std::string second;  // "<none>": no second part file
+    } cases[] = {
+        {"equal start frame goes to part 2", true, "10", "{269}{284}A\r\n", "{299}{314}B\r\n{329}{344}C\r\n"},
+        {"never reached", true, "12", "{269}{284}A\r\n{299}{314}B\r\n{329}{344}C\r\n", "<none>"},
+        {"zero never splits", true, "0", "{269}{284}A\r\n{299}{314}B\r\n{329}{344}C\r\n", "<none>"},
+        {"empty never splits", true, "", "{269}{284}A\r\n{299}{314}B\r\n{329}{344}C\r\n", "<none>"},
+        {"negative: all in part 2", true, "-5", "", "{269}{284}A\r\n{299}{314}B\r\n{329}{344}C\r\n"},
+        {"first already reaches it", true, "  $9", "", "{269}{284}A\r\n{299}{314}B\r\n{329}{344}C\r\n"},
+        {"unchecked", false, "10", "{269}{284}A\r\n{299}{314}B\r\n{329}{344}C\r\n", "<none>"},
+    };
+    for (const auto& c : cases) {
+        ::unlink(secondPart.c_str());
+        host.splitChecked = c.checked;
+        host.secondsText = c.seconds;
+        host.splitQuestions = 0;
+        Converted got = Convert(srt, 29.97f);
+        EXPECT_EQ(got.result, 1) << c.what;
+        EXPECT_EQ(got.output, c.first) << c.what;
+        EXPECT_EQ(FileExists(secondPart) ? ReadBytes(secondPart) : "<none>", c.second) << c.what;
+        EXPECT_EQ(host.splitQuestions, 3) << c.what;  // asked at every subtitle
+    }
+}
+
+TEST_F(ConvertFileTest, SecondPartFileIsTruncatedOrLeftAlone) {
+    const std::string srt = "1\n00:00:01,000 --> 00:00:02,000\nA\n";
+    host.splitChecked = true;
+    host.secondsText = "1";
+    WriteBytes(secondPart, "old contents, longer than the new");
+    EXPECT_EQ(Convert(srt).result, 1);
+    EXPECT_EQ(ReadBytes(secondPart), "{25}{50}A\r\n");
+
+    host.secondsText = "2";  // not reached: the old file stays
+    WriteBytes(secondPart, "old");
+    EXPECT_EQ(Convert(srt).result, 1);
+    EXPECT_EQ(ReadBytes(secondPart), "old");
+}
+
+TEST_F(ConvertFileTest, BadSecondsTextStopsBeforeAnythingIsOpened) {
+    for (bool checked : {false, true}) {
+        host.splitChecked = checked;
+        host.secondsText = "10s";
+        WriteBytes(input, kTwoRecords);
+        try {
+            ConvertFile(input, output, 25, host);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'10s' is not a valid integer value");
+        }
+        EXPECT_FALSE(FileExists(output));
+        EXPECT_TRUE(host.statusTexts.empty());
+        EXPECT_TRUE(host.progress.empty());
+    }
+}
+
+TEST_F(ConvertFileTest, FailuresAreReportedAndLoseNothing) {
+    ::mkdir(dir.File("folder.srt").c_str(), 0755);
+    ::mkdir(dir.File("taken1.sub").c_str(), 0755);
+    WriteBytes(dir.File("other.sub"), "keep me");
+    const struct {
+        const char* what;
+        std::string input, output;
+        bool split;
+        const char* status;
+    } cases[] = {
+        {"missing input", dir.File("nothing.srt"), dir.File("other.sub"), false, kErrorOpeningInput},
+        {"empty input path", "", dir.File("other.sub"), false, kErrorOpeningInput},
+        {"empty output path", input, "", false, kErrorOpeningOutput},
+        {"output folder missing", input, dir.File("no/such/out.sub"), false, kErrorOpeningOutput},
+        {"second part is a folder", input, dir.File("taken.sub"), true, kErrorOpeningOutput},
+        {"input is a folder", dir.File("folder.srt"), output, false, kErrorReadingInput},
+        {"disk full", input, "/dev/full", false, kErrorWritingOutput},
+        {"disk full at the switch", input, "/dev/full", true, kErrorWritingOutput},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(input, kTwoRecords);
+        host.statusTexts.clear();
+        host.splitChecked = c.split;
+        host.secondsText = "63";  // splits at the second record
+        EXPECT_EQ(ConvertFile(c.input, c.output, 25, host), 0) << c.what;
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{c.status}) << c.what;
+        EXPECT_EQ(ReadBytes(input), kTwoRecords) << c.what;
+        EXPECT_EQ(ReadBytes(dir.File("other.sub")), "keep me") << c.what;
+    }
+    // The first part is complete up to the split when the second cannot be opened.
+    EXPECT_EQ(ReadBytes(dir.File("taken.sub")), "{1562}{1631}Hello|World\r\n");
+}
+
+TEST_F(ConvertFileTest, NeverWritesOverTheInput) {
+    WriteBytes(input, kTwoRecords);
+    ASSERT_EQ(::symlink(input.c_str(), dir.File("link.sub").c_str()), 0);
+    ASSERT_EQ(::link(input.c_str(), dir.File("hard.sub").c_str()), 0);
+    ::mkdir(dir.File("sub").c_str(), 0755);
+    const struct {
+        const char* what;
+        std::string output;
+    } cases[] = {
+        {"same path", input},
+        {"other spelling", dir.File("sub/../movie.srt")},
+        {"symbolic link", dir.File("link.sub")},
+        {"hard link", dir.File("hard.sub")},
+    };
+    for (const auto& c : cases) {
+        host.statusTexts.clear();
+        EXPECT_EQ(ConvertFile(input, c.output, 25, host), 0) << c.what;
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{kErrorOutputIsInput}) << c.what;
+        EXPECT_EQ(ReadBytes(input), kTwoRecords) << c.what;
+    }
+
+    // The second part's name is the input: the first part is kept, the input too.
+    std::string partInput = dir.File("film1.sub");
+    WriteBytes(partInput, kTwoRecords);
+    host.statusTexts.clear();
+    host.splitChecked = true;
+    host.secondsText = "63";
+    EXPECT_EQ(ConvertFile(partInput, dir.File("film.sub"), 25, host), 0);
+    EXPECT_EQ(host.statusTexts, std::vector<std::string>{kErrorOutputIsInput});
+    EXPECT_EQ(ReadBytes(partInput), kTwoRecords);
+    EXPECT_EQ(ReadBytes(dir.File("film.sub")), "{1562}{1631}Hello|World\r\n");
+}
+
+TEST(SecondPartName, OneBeforeTheFirstDotOfTheFileName) {
+    const struct {
+        const char* path;
+        const char* separators;
+        const char* name;
+    } cases[] = {
+        {"C:\\Subs\\movie.sub", "\\/:", "C:\\Subs\\movie1.sub"},
+        {"C:\\My.Subs\\movie.sub", "\\/:", "C:\\My.Subs\\movie1.sub"},
+        {"C:movie.sub", "\\/:", "C:movie1.sub"},
+        {"/home/jo.doe/film.part.sub", "/", "/home/jo.doe/film1.part.sub"},
+        {"film.part.sub", "/", "film1.part.sub"},
+        {"movie", "/", "movie1"},
+        {"/home/jo.doe/movie", "/", "/home/jo.doe/movie1"},
+        {"dir.d/", "/", "dir.d/1"},
+        {"a\\b.c/d.sub", "/", "a\\b.c/d1.sub"},  // "\" is a plain character here
+        {"a\\b.c\\d.sub", "/", "a\\b1.c\\d.sub"},
+        {"", "/", "1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SecondPartName(c.path, c.separators), c.name) << c.path;
+
+    std::string longPath = "/" + std::string(5000, 'd') + ".e/" + std::string(5000, 'f') + ".sub";
+    EXPECT_EQ(SecondPartName(longPath), longPath.substr(0, longPath.size() - 4) + "1.sub");
+}
+
+TEST(CutAtNewline, EndsTheTextAtItsLineEnd) {
+    const struct {
+        std::string line, text;
+    } cases[] = {
+        {"Hello\n", "Hello"}, {"Hello", "Hello"}, {"\n", ""},
+        {"a\nb\n", "a"},      {std::string("a\0b\n", 4), "a"}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        CutAtNewline(line);
+        EXPECT_EQ(line, c.text);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Helpers for the conversion tests: a host that records what the run told
+// it, and a temporary folder with small file utilities.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert_host.h"
+
+class RecordingHost : public ConvertHost {
+public:
+    bool splitChecked = false;
+    std::string secondsText;
+    std::vector<std::int32_t> progress;
+    std::vector<std::string> statusTexts;
+    int splitQuestions = 0;
+
+    bool IsSplitChecked() override {
+        ++splitQuestions;
+        return splitChecked;
+    }
+    std::string SplitSecondsText() override { return secondsText; }
+    void SetProgress(std::int32_t position) override { progress.push_back(position); }
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+};
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);

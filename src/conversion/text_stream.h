@@ -1,0 +1,63 @@
+// Text-mode reading and writing, the same on every platform:
+// on reading every CR byte is dropped wherever it stands, a Ctrl-Z byte ends
+// the input, and LF ends a line; on writing every LF becomes CR LF.
+// Both work in large blocks over a byte source or sink, so the rules can be
+// exercised in memory as well as on files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_io.h"
+
+class TextReader {
+public:
+    enum class Result { Line, End, Error };
+
+    explicit TextReader(ByteSource& source, std::size_t blockSize = 1 << 16);
+
+    // The next line, its LF included when it has one, however long it is.
+    // A last line without LF comes whole; after it, End.
+    Result ReadLine(std::string& line);
+
+    // Offset in the source of the next byte not yet taken, CR bytes counted.
+    std::int64_t Position() const { return position_; }
+
+private:
+    bool Refill();  // false at the end or on an error (see error_)
+    void AppendWithoutCr(std::string& line, const char* begin, const char* end);
+
+    ByteSource& source_;
+    std::vector<char> block_;
+    std::size_t next_ = 0;       // first byte of block_ not yet taken
+    std::size_t available_ = 0;  // bytes of block_ that belong to the text
+    bool stopByteSeen_ = false;  // a Ctrl-Z ended the current block
+    bool ended_ = false;
+    bool error_ = false;
+    std::int64_t position_ = 0;
+};
+
+class TextWriter {
+public:
+    explicit TextWriter(ByteSink& sink, std::size_t blockSize = 1 << 16);
+
+    // Buffers `text` with every LF written as CR LF.
+    void Write(std::string_view text);
+    void WriteNumber(std::int32_t value);
+
+    // Hands everything buffered to the sink. False once any write failed;
+    // after a failure nothing more reaches the sink.
+    bool Flush();
+    bool Failed() const { return failed_; }
+
+private:
+    void Put(const char* data, std::size_t size);
+
+    ByteSink& sink_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};

@@ -1,0 +1,29 @@
+// Time lines into numbers, times into frame numbers.
+//
+// All frame arithmetic is done in the x87 extended format (64-bit
+// significand), rounding after every single operation; the results depend
+// on that precision (00:00:00,200 at 25 fps is frame 4, not 5).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "frame arithmetic needs long double to be the 80-bit extended format");
+
+// Start hours, minutes, seconds, milliseconds, then the same for the end.
+using TimeFields = std::array<float, 8>;
+
+// Scans `text` (NUL-terminated) like "%f:%f:%f,%f --> %f:%f:%f,%f\n".
+// Fields from the first mismatch on keep their values. Returns the number of
+// fields stored, or -1 when the text ended before the first number.
+int ScanTimeLine(const char* text, TimeFields& fields);
+
+std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
+                         float rate);
+std::int32_t SecondsToFrame(std::int32_t seconds, float rate);
+
+// The frame number of an extended-precision product: truncated toward zero
+// to 64 bits, low 32 bits kept; 0 for NaN or a magnitude of 2^63 or more.
+std::int32_t TruncateToFrame(long double product);

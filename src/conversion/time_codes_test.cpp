@@ -1,0 +1,154 @@
+#include "time_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// The rates of the rate box, as they reach the run.
+constexpr float k23976 = 23.976f;
+constexpr float k2997 = 29.97f;
+
+struct TimeCase {
+    float hours, minutes, seconds, milliseconds, rate;
+    std::int32_t frame;
+};
+
+TEST(TimeToFrame, WorkedExamples) {
+    const TimeCase cases[] = {
+        {0, 1, 2, 500, 25, 1562},
+        {0, 1, 5, 250, 25, 1631},
+        {0, 0, 0, 999, 25, 24},        // truncated, not rounded
+        {0, 0, 0, 40, 25, 1},
+        {0, 0, 0, 200, 25, 4},         // 4.99999999999999999957: 5 in double
+        {0, 0, 1, 200, 25, 30},
+        {0, 0, 2, 120, 25, 52},        // 52.99999999999999999653: 53 in double
+        {0, 0, 1, 0, k23976, 23},
+        {0, 1, 2, 500, k23976, 1498},
+        {1, 0, 0, 0, k23976, 86313},
+        {0, 10, 0, 0, k2997, 17981},   // the single-precision rate shows
+        {1, 23, 45, 678, 30, 150770},
+        {0, 0, -1, 500, 25, -12},      // -12.5 truncates toward zero
+        {0, 0, 75, 0, 25, 1875},       // no field is range-checked
+        {1, 2, 3, 4, 0, 0},            // rate 0
+        {0, 0, 10, 0, -25, -250},      // negative rate
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeToFrame(c.hours, c.minutes, c.seconds, c.milliseconds, c.rate), c.frame)
+            << c.hours << ":" << c.minutes << ":" << c.seconds << "," << c.milliseconds << " at "
+            << c.rate;
+    }
+}
+
+TEST(SecondsToFrame, WorkedExamples) {
+    const struct {
+        std::int32_t seconds;
+        float rate;
+        std::int32_t threshold;
+    } cases[] = {
+        {600, 25, 15000}, {600, k2997, 17981}, {3600, k23976, 86313},
+        {0, 25, 0},       {0, k2997, 0},       {-5, 25, -125},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SecondsToFrame(c.seconds, c.rate), c.threshold) << c.seconds << " s at " << c.rate;
+    }
+}
+
+TEST(SecondsToFrame, WholeSecondStartsMatchTheThreshold) {
+    // A subtitle that starts exactly at the split time must reach the threshold.
+    for (float rate : {k23976, 24.0f, 25.0f, k2997, 30.0f}) {
+        for (std::int32_t s : {1, 59, 600, 3599, 5400, 86399}) {
+            EXPECT_EQ(TimeToFrame(static_cast<float>(s / 3600), static_cast<float>(s / 60 % 60),
+                                  static_cast<float>(s % 60), 0, rate),
+                      SecondsToFrame(s, rate))
+                << s << " s at " << rate;
+        }
+    }
+}
+
+TEST(TruncateToFrame, OutOfRangeProducts) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const struct {
+        long double product;
+        std::int32_t frame;
+    } cases[] = {
+        {2147483647.9L, 2147483647},
+        {2147483648.0L, -2147483647 - 1},      // low 32 bits of 2^31
+        {4294967296.0L + 5, 5},                // low 32 bits
+        {-2147483649.0L, 2147483647},
+        {9223372036854775807.0L, -1},          // 2^63 - 1 is exact in extended
+        {9223372036854774784.0L, -1024},       // just below 2^63
+        {-9223372036854775808.0L, 0},
+        {inf, 0},
+        {-inf, 0},
+        {std::nanl(""), 0},
+        {-0.0L, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncateToFrame(c.product), c.frame) << (double)c.product;
+
+    // 99999 hours at 30 fps: beyond 32 bits, the low 32 bits stand.
+    EXPECT_EQ(TimeToFrame(99999, 0, 0, 0, 30), static_cast<std::int32_t>(10799892000LL & 0xFFFFFFFF));
+}
+
+struct ScanCase {
+    const char* text;
+    int stored;
+    TimeFields expected;
+};
+
+constexpr float K = -7;  // the value every field holds before the scan
+
+TEST(ScanTimeLine, Rules) {
+    const ScanCase cases[] = {
+        {"00:01:02,500 --> 00:01:05,250\n", 8, {0, 1, 2, 500, 0, 1, 5, 250}},
+        {"00:01:02,500 --> 00:01:05,250", 8, {0, 1, 2, 500, 0, 1, 5, 250}},
+        {"0:1:2,5-->0:1:3,5", 8, {0, 1, 2, 5, 0, 1, 3, 5}},      // free digits, no blanks
+        {"  1 : 2:3,4 --> 5:6:7,8", 1, {1, K, K, K, K, K, K, K}},  // a blank before ":" stops
+        {" 1:2:3,4   -->   5:6:7,8 X1:0 Y2:9", 8, {1, 2, 3, 4, 5, 6, 7, 8}},  // tail ignored
+        {"00:00:02.500 --> 00:00:03,000", 3, {0, 0, 2.5f, K, K, K, K, K}},   // "." is the point
+        {"2\n", 1, {2, K, K, K, K, K, K, K}},                      // a counter line
+        {"\n", -1, {K, K, K, K, K, K, K, K}},                      // ended before a number
+        {"", -1, {K, K, K, K, K, K, K, K}},
+        {"Hello", 0, {K, K, K, K, K, K, K, K}},
+        {"1:2:3,4 -> 5:6:7,8", 4, {1, 2, 3, 4, K, K, K, K}},
+        {"1:2:3,4 --> 5:6", 6, {1, 2, 3, 4, 5, 6, K, K}},
+        {"+1:-2:.5,5.\t-->\t1e2:1E-1:1e,2", 8, {1, -2, 0.5f, 5, 100, 0.1f, 1, 2}},  // "1e," takes the e
+        {"1e+:2:3,4 --> 5:6:7,8", 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {".:1", 0, {K, K, K, K, K, K, K, K}},                      // a point alone is no number
+        {"1..5:2", 1, {1, K, K, K, K, K, K, K}},
+        {"inf:nan:0x10,1", 0, {K, K, K, K, K, K, K, K}},           // no words, no hex
+        {"1,5:2", 1, {1, K, K, K, K, K, K, K}},                    // "," ends a number
+        {"1:2:3,4 --> 5:6:7,8\0 9", 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"1:2\0:3,4", 2, {1, 2, K, K, K, K, K, K}},                // NUL ends the text
+        {"16777217:0.1:1e-50,1e39", 4, {16777216, 0.1f, 0, INFINITY, K, K, K, K}},
+    };
+    for (const auto& c : cases) {
+        TimeFields fields;
+        fields.fill(K);
+        EXPECT_EQ(ScanTimeLine(c.text, fields), c.stored) << '"' << c.text << '"';
+        EXPECT_EQ(fields, c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(ScanTimeLine, LongAndAbsurdNumbers) {
+    TimeFields fields{};
+    std::string manyZeros = "0." + std::string(100000, '0') + "1e100001:2";
+    EXPECT_EQ(ScanTimeLine(manyZeros.c_str(), fields), 2);
+    EXPECT_EQ(fields[0], 1.0f);
+
+    std::string hugeExponent = "1e99999999999999999999999:-0:-1e-99999999999999999999";
+    EXPECT_EQ(ScanTimeLine(hugeExponent.c_str(), fields), 3);
+    EXPECT_EQ(fields[0], INFINITY);
+    EXPECT_TRUE(fields[1] == 0 && std::signbit(fields[1]));
+    EXPECT_TRUE(fields[2] == 0 && std::signbit(fields[2]));
+
+    // Fields that make the product NaN or infinite give frame 0.
+    EXPECT_EQ(TimeToFrame(INFINITY, -INFINITY, 0, 0, 25), 0);
+    EXPECT_EQ(TimeToFrame(1e38f, 0, 0, 0, 25), 0);
+    EXPECT_EQ(TimeToFrame(INFINITY, 0, 0, 0, 0), 0);  // infinity × 0 is NaN
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "decimal_number.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t kExponentLimit = 1'000'000'000'000;
+
+// "0.DIGITS" with leading and trailing zeros gone, and the power of ten
+// that goes with it; empty digits mean zero.
+struct Normalized {
+    std::string digits;
+    std::int64_t exponent = 0;
+};
+
+Normalized Normalize(const DecimalNumber& n) {
+    std::string all = n.integerDigits + n.fractionDigits;
+    std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) return {};
+    std::size_t last = all.find_last_not_of('0');
+    Normalized out;
+    out.digits = all.substr(first, last - first + 1);
+    // value = 0.ALL × 10^(integer digits + exponent); dropping leading zeros
+    // moves the point right by `first` places.
+    out.exponent = n.exponent + static_cast<std::int64_t>(n.integerDigits.size()) -
+                   static_cast<std::int64_t>(first);
+    return out;
+}
+
+template <typename T>
+T Convert(const DecimalNumber& n, std::int64_t maxExponent, std::int64_t minExponent) {
+    Normalized norm = Normalize(n);
+    T magnitude;
+    if (norm.digits.empty() || norm.exponent < minExponent) {
+        magnitude = 0;
+    } else if (norm.exponent > maxExponent) {
+        magnitude = std::numeric_limits<T>::infinity();
+    } else {
+        std::string text = "0." + norm.digits + "e" + std::to_string(norm.exponent);
+        auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+        if (result.ec == std::errc::result_out_of_range) {
+            // from_chars leaves the value alone on range errors.
+            magnitude = norm.exponent > 0 ? std::numeric_limits<T>::infinity() : T(0);
+        }
+    }
+    return n.negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::int64_t DecimalNumber::AppendExponentDigit(std::int64_t exponent, char digit) {
+    if (exponent >= kExponentLimit) return kExponentLimit;
+    return exponent * 10 + (digit - '0');
+}
+
+// The limits are well outside each format's range, so everything between is
+// left to the correctly rounding from_chars.
+float ToFloat(const DecimalNumber& number) { return Convert<float>(number, 60, -60); }
+
+long double ToLongDouble(const DecimalNumber& number) {
+    return Convert<long double>(number, 5000, -5000);
+}

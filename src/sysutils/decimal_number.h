@@ -1,0 +1,22 @@
+// A decimal number taken apart by a scanner, and its nearest binary value.
+// The scanners of the program check the syntax of their own texts; this is
+// where the digits become a float or a long double, the same way for all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DecimalNumber {
+    bool negative = false;
+    std::string integerDigits;   // digits before the decimal point
+    std::string fractionDigits;  // digits after it
+    std::int64_t exponent = 0;   // power of ten, saturated far beyond any range
+
+    // Adds one exponent digit, saturating instead of overflowing.
+    static std::int64_t AppendExponentDigit(std::int64_t exponent, char digit);
+};
+
+// Rounded to nearest, ties to even, directly to the target format;
+// ±infinity beyond its range, ±0 below it.
+float ToFloat(const DecimalNumber& number);
+long double ToLongDouble(const DecimalNumber& number);

@@ -1,0 +1,19 @@
+// The exception family shared by the conversion core and the windows.
+// Every error meant for the user derives from Exception; the application's
+// error display shows its Message().
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A text that does not read as the number it should be.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
