@@ -1,6 +1,7 @@
 #include "convert_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,7 @@ private:
 
     Outcome ReadRecords();
     Outcome WriteSubtitle();
+    void WriteHead(TextWriter& out) const;
     bool OpenOutput(const std::string& path);
     Outcome SwitchToSecondPart();
     void ReportProgress();
@@ -42,6 +44,8 @@ private:
     TextReader* reader_ = nullptr;
     TextWriter* writer_ = nullptr;
     std::int64_t inputSize_ = 0;
+    std::int32_t percent_ = 0;
+    std::int64_t nextPercentAt_ = 0;
     std::string line_;
     TimeFields times_{};  // 0 until the first time line of this run
     std::int32_t startFrame_ = 0;
@@ -101,9 +105,16 @@ ConversionRun::Outcome ConversionRun::Fail(const char* status) {
     return Outcome::Failed;
 }
 
+// position × 100 ÷ size, truncated. Positions only grow, so the division is
+// done only when the percentage moves on, not for every line.
 void ConversionRun::ReportProgress() {
-    std::int64_t percent = inputSize_ > 0 ? reader_->Position() * 100 / inputSize_ : 0;
-    host_.SetProgress(static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, 0, 100)));
+    std::int64_t position = reader_->Position();
+    if (inputSize_ > 0 && position >= nextPercentAt_ && percent_ < 100) {
+        percent_ = static_cast<std::int32_t>(std::min<std::int64_t>(position * 100 / inputSize_, 100));
+        // The first position that gives the next percentage: ceil((p + 1) × size ÷ 100).
+        nextPercentAt_ = ((percent_ + 1) * inputSize_ + 99) / 100;
+    }
+    host_.SetProgress(percent_);
 }
 
 // Lines are told apart by their place in the record alone: counter line,
@@ -137,6 +148,19 @@ ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
     return Outcome::Converted;
 }
 
+// "{start}{end}": signed decimal, no padding.
+void ConversionRun::WriteHead(TextWriter& out) const {
+    char head[2 * 11 + 4];
+    char* p = head;
+    *p++ = '{';
+    p = std::to_chars(p, head + sizeof head, startFrame_).ptr;
+    *p++ = '}';
+    *p++ = '{';
+    p = std::to_chars(p, head + sizeof head, endFrame_).ptr;
+    *p++ = '}';
+    out.Write(std::string_view(head, static_cast<std::size_t>(p - head)));
+}
+
 // The line buffer holds the record's first text line.
 ConversionRun::Outcome ConversionRun::WriteSubtitle() {
     CutAtNewline(line_);
@@ -146,11 +170,7 @@ ConversionRun::Outcome ConversionRun::WriteSubtitle() {
     }
 
     TextWriter& out = *writer_;
-    out.Write("{");
-    out.WriteNumber(startFrame_);
-    out.Write("}{");
-    out.WriteNumber(endFrame_);
-    out.Write("}");
+    WriteHead(out);
     out.Write(line_);
 
     for (;;) {
@@ -189,6 +209,9 @@ std::string SecondPartName(const std::string& outputPath) {
 }
 
 void CutAtNewline(std::string& line) {
-    std::size_t end = line.find_first_of(std::string_view("\n\0", 2));
-    if (end != std::string::npos) line.resize(end);
+    const char* text = line.data();
+    std::size_t length = line.size();
+    if (const void* nul = std::memchr(text, '\0', length)) length = static_cast<const char*>(nul) - text;
+    if (const void* lf = std::memchr(text, '\n', length)) length = static_cast<const char*>(lf) - text;
+    line.resize(length);
 }

@@ -1,12 +1,37 @@
 #include "text_stream.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
 namespace {
+
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1a';
+
+// The first CR or LF in [p, end), or end. Looks at eight bytes at a time:
+// lines are short, and a call per byte class per line costs more than this.
+const char* FindCrOrLf(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            std::uint64_t lf = word ^ (kOnes * kLf);
+            std::uint64_t cr = word ^ (kOnes * kCr);
+            // A high bit for each zero byte; the lowest one is always exact.
+            std::uint64_t hits = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
+            if (hits) return p + std::countr_zero(hits) / 8;
+            p += 8;
+        }
+    }
+    while (p < end && *p != kLf && *p != kCr) ++p;
+    return p;
+}
+
 }  // namespace
 
 TextReader::TextReader(ByteSource& source, std::size_t blockSize)
@@ -37,15 +62,6 @@ bool TextReader::Refill() {
     return true;
 }
 
-void TextReader::AppendWithoutCr(std::string& line, const char* begin, const char* end) {
-    while (begin < end) {
-        auto* cr = static_cast<const char*>(std::memchr(begin, kCr, static_cast<std::size_t>(end - begin)));
-        const char* stop = cr ? cr : end;
-        line.append(begin, stop);
-        begin = cr ? cr + 1 : end;
-    }
-}
-
 TextReader::Result TextReader::ReadLine(std::string& line) {
     line.clear();
     for (;;) {
@@ -55,13 +71,17 @@ TextReader::Result TextReader::ReadLine(std::string& line) {
         }
         const char* begin = block_.data() + next_;
         const char* limit = block_.data() + available_;
-        auto* lf = static_cast<const char*>(std::memchr(begin, kLf, static_cast<std::size_t>(limit - begin)));
-        const char* end = lf ? lf + 1 : limit;
-        AppendWithoutCr(line, begin, end);
-        position_ += end - begin;
-        next_ = static_cast<std::size_t>(end - block_.data());
-        // Without an LF the line goes on in the next block.
-        if (lf) return Result::Line;
+        const char* stop = FindCrOrLf(begin, limit);
+        line.append(begin, stop);
+        // CR LF, the usual line end, in one step; any other CR is dropped
+        // and the line goes on.
+        bool lineEnds = stop < limit && (*stop == kLf || (stop + 1 < limit && stop[1] == kLf));
+        const char* taken = !lineEnds ? std::min(stop + 1, limit) : (*stop == kLf ? stop + 1 : stop + 2);
+        position_ += taken - begin;
+        next_ = static_cast<std::size_t>(taken - block_.data());
+        if (!lineEnds) continue;
+        line.push_back(kLf);
+        return Result::Line;
     }
 }
 
@@ -69,6 +89,11 @@ TextWriter::TextWriter(ByteSink& sink, std::size_t blockSize)
     : sink_(sink), block_(blockSize > 1 ? blockSize : 2) {}
 
 void TextWriter::Put(const char* data, std::size_t size) {
+    if (size <= block_.size() - used_) {  // the usual case: room in the block
+        std::memcpy(block_.data() + used_, data, size);
+        used_ += size;
+        return;
+    }
     while (size > 0 && !failed_) {
         if (used_ == block_.size() && !Flush()) return;
         std::size_t n = std::min(size, block_.size() - used_);

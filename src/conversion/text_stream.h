@@ -28,7 +28,6 @@ public:
 
 private:
     bool Refill();  // false at the end or on an error (see error_)
-    void AppendWithoutCr(std::string& line, const char* begin, const char* end);
 
     ByteSource& source_;
     std::vector<char> block_;

@@ -26,10 +26,13 @@ FieldScan ScanNumber(const char*& p, float& field) {
 
     DecimalNumber number;
     if (*p == '+' || *p == '-') number.negative = *p++ == '-';
-    while (IsDigit(*p)) number.integerDigits += *p++;
+    const char* digits = p;
+    while (IsDigit(*p)) ++p;
+    number.integerDigits = std::string_view(digits, static_cast<std::size_t>(p - digits));
     if (*p == '.') {
-        ++p;
-        while (IsDigit(*p)) number.fractionDigits += *p++;
+        digits = ++p;
+        while (IsDigit(*p)) ++p;
+        number.fractionDigits = std::string_view(digits, static_cast<std::size_t>(p - digits));
     }
     if (number.integerDigits.empty() && number.fractionDigits.empty()) return FieldScan::Mismatch;
 
@@ -49,9 +52,36 @@ constexpr const char* kTimeLinePattern = "%f:%f:%f,%f --> %f:%f:%f,%f\n";
 
 constexpr long double kSecondsPerMillisecond = 0.001L;  // nearest extended value
 
+// The usual time line, eight plain digit runs in the pattern's shape, read
+// directly; the general scan gives the same fields for it. Anything else
+// (signs, points, exponents, long numbers, a short line) is left to the
+// general scan and nothing is stored here.
+bool ScanPlainTimeLine(const char* p, TimeFields& fields) {
+    TimeFields got;
+    for (int i = 0; i < 8; ++i) {
+        std::uint32_t value = 0;
+        int digits = 0;
+        for (; IsDigit(*p) && digits < 9; ++p, ++digits) value = value * 10 + static_cast<std::uint32_t>(*p - '0');
+        if (digits == 0 || IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E') return false;
+        got[i] = static_cast<float>(value);
+        if (i == 7) break;
+        if (i == 3) {
+            p = SkipSpaces(p);
+            if (p[0] != '-' || p[1] != '-' || p[2] != '>') return false;
+            p = SkipSpaces(p + 3);
+        } else {
+            char expected = (i == 2 || i == 6) ? ',' : ':';
+            if (*p++ != expected) return false;
+        }
+    }
+    fields = got;
+    return true;
+}
+
 }  // namespace
 
 int ScanTimeLine(const char* text, TimeFields& fields) {
+    if (ScanPlainTimeLine(text, fields)) return 8;
     const char* p = text;
     int stored = 0;
     for (const char* pattern = kTimeLinePattern; *pattern != '\0'; ++pattern) {

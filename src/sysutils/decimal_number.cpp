@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -15,7 +16,7 @@ struct Normalized {
 };
 
 Normalized Normalize(const DecimalNumber& n) {
-    std::string all = n.integerDigits + n.fractionDigits;
+    std::string all = std::string(n.integerDigits) + std::string(n.fractionDigits);
     std::size_t first = all.find_first_not_of('0');
     if (first == std::string::npos) return {};
     std::size_t last = all.find_last_not_of('0');
@@ -28,10 +29,24 @@ Normalized Normalize(const DecimalNumber& n) {
     return out;
 }
 
+// Whole numbers of up to 18 digits, which is what time codes and rates are:
+// the integer converts to the target format rounded to nearest, as the
+// general path would.
+bool IsSmallWholeNumber(const DecimalNumber& n) {
+    return n.exponent == 0 && n.integerDigits.size() <= 18 &&
+           n.fractionDigits.find_first_not_of('0') == std::string_view::npos;
+}
+
 template <typename T>
 T Convert(const DecimalNumber& n, std::int64_t maxExponent, std::int64_t minExponent) {
-    Normalized norm = Normalize(n);
     T magnitude;
+    if (IsSmallWholeNumber(n)) {
+        std::int64_t whole = 0;
+        for (char digit : n.integerDigits) whole = whole * 10 + (digit - '0');
+        magnitude = static_cast<T>(whole);
+        return n.negative ? -magnitude : magnitude;
+    }
+    Normalized norm = Normalize(n);
     if (norm.digits.empty() || norm.exponent < minExponent) {
         magnitude = 0;
     } else if (norm.exponent > maxExponent) {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 struct DecimalNumber {
     bool negative = false;
-    std::string integerDigits;   // digits before the decimal point
-    std::string fractionDigits;  // digits after it
+    std::string_view integerDigits;   // digits before the decimal point, in the scanned text
+    std::string_view fractionDigits;  // digits after it
     std::int64_t exponent = 0;   // power of ten, saturated far beyond any range
 
     // Adds one exponent digit, saturating instead of overflowing.

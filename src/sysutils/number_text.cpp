@@ -74,15 +74,18 @@ float StrToFloat(const std::string& text, char decimalSeparator) {
     std::size_t i = SkipSpaces(text, 0);
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
 
+    const std::string_view all(text);
     bool sawMantissa = false;
-    while (i < text.size() && IsDigit(text[i])) {
-        number.integerDigits += text[i++];
-        sawMantissa = true;
-    }
+    std::size_t digitsStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    number.integerDigits = all.substr(digitsStart, i - digitsStart);
+    sawMantissa = i > digitsStart;
     if (i < text.size() && text[i] == decimalSeparator) {
         ++i;
         sawMantissa = true;  // a lone separator reads as 0
-        while (i < text.size() && IsDigit(text[i])) number.fractionDigits += text[i++];
+        digitsStart = i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        number.fractionDigits = all.substr(digitsStart, i - digitsStart);
     }
     if (!sawMantissa) InvalidFloat(text);
 

@@ -1,0 +1,49 @@
+// Writes a reproducible .srt file of about the given size: numbered records
+// with CR LF line ends, one to three text lines each, from a fixed seed.
+//   make_srt SIZE_MIB OUTPUT
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_srt SIZE_MIB OUTPUT\n");
+        return 2;
+    }
+    const long long target = std::atoll(argv[1]) * 1024 * 1024;
+    FILE* out = std::fopen(argv[2], "wb");
+    if (!out) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    static const char* const kWords[] = {"the", "night", "was", "cold", "and", "she", "said",
+                                         "nothing", "until", "morning", "came", "over", "hills",
+                                         "<i>whisper</i>", "Dorvik", "ship", "never", "again"};
+    std::mt19937 random(20261215);
+    std::string record;
+    long long written = 0;
+    long long startMs = 1000;
+    for (long long n = 1; written < target; ++n) {
+        long long endMs = startMs + 800 + random() % 4000;
+        char times[96];
+        std::snprintf(times, sizeof times, "%02lld:%02lld:%02lld,%03lld --> %02lld:%02lld:%02lld,%03lld\r\n",
+                      startMs / 3600000, startMs / 60000 % 60, startMs / 1000 % 60, startMs % 1000,
+                      endMs / 3600000, endMs / 60000 % 60, endMs / 1000 % 60, endMs % 1000);
+        record = std::to_string(n) + "\r\n" + times;
+        int lines = 1 + random() % 3;
+        for (int l = 0; l < lines; ++l) {
+            int words = 2 + random() % 8;
+            for (int w = 0; w < words; ++w) {
+                if (w) record += ' ';
+                record += kWords[random() % (sizeof kWords / sizeof *kWords)];
+            }
+            record += "\r\n";
+        }
+        record += "\r\n";
+        std::fwrite(record.data(), 1, record.size(), out);
+        written += static_cast<long long>(record.size());
+        startMs = endMs + 100 + random() % 1500;
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}

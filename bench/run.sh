@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Throughput and peak memory of lumetta-convert against `cat IN > OUT`, the
+# floor of reading and writing the same bytes. Prints figures; asserts nothing.
+#   bench/run.sh [BUILD_DIR]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build-bench}
+command -v /usr/bin/time >/dev/null || { apt-get update -qq && apt-get install -y -qq time; }
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMETTA_GUI=OFF \
+      -DLUMETTA_TESTS=OFF -DLUMETTA_BENCH=ON >/dev/null
+cmake --build "$build" --target lumetta-convert make_srt >/dev/null
+convert=$build/src/cli/lumetta-convert
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for mib in 1 50 500; do "$build/bench/make_srt" $mib "$work/in$mib.srt"; done
+
+# Best of three wall-clock seconds for a command.
+best_seconds() {
+  local best=""
+  for _ in 1 2 3; do
+    local s e
+    s=$(date +%s.%N); "$@"; e=$(date +%s.%N)
+    best=$(echo "$s $e ${best:-1e9}" | awk '{d=$2-$1; print (d<$3)?d:$3}')
+  done
+  echo "$best"
+}
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+
+printf '%-8s %12s %12s %8s\n' size "cat MiB/s" "conv MiB/s" ratio
+for mib in 50 500; do
+  in=$work/in$mib.srt
+  bytes=$(stat -c %s "$in")
+  cat "$in" > /dev/null  # into the page cache for both
+  t_cat=$(best_seconds sh -c "cat '$in' > '$work/cat.out'")
+  t_conv=$(best_seconds "$convert" -o "$work/conv.sub" "$in")
+  awk -v b="$bytes" -v c="$t_cat" -v v="$t_conv" -v m="$mib" \
+    'BEGIN { mc=b/1048576/c; mv=b/1048576/v; printf "%-8s %12.0f %12.0f %8.2f\n", m " MiB", mc, mv, mv/mc }'
+done
+
+echo
+printf '%-8s %14s\n' size "peak RSS KiB"
+for mib in 1 500; do
+  printf '%-8s %14s\n' "$mib MiB" "$(peak_kib "$convert" -o "$work/conv.sub" "$work/in$mib.srt")"
+done
