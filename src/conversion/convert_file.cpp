@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_search.h"
 #include "number_text.h"
 #include "raw_file.h"
 #include "text_stream.h"
@@ -46,7 +47,8 @@ private:
     std::int64_t inputSize_ = 0;
     std::int32_t percent_ = 0;
     std::int64_t nextPercentAt_ = 0;
-    std::string line_;
+    std::string_view line_;  // valid until the next read
+    std::string timeLine_;   // the time line, NUL-terminated for the scan
     TimeFields times_{};  // 0 until the first time line of this run
     std::int32_t startFrame_ = 0;
     std::int32_t endFrame_ = 0;
@@ -129,7 +131,8 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
 
         ++lineCount;
         if (lineCount == 2) {
-            ScanTimeLine(line_.c_str(), times_);
+            timeLine_.assign(line_);
+            ScanTimeLine(timeLine_.c_str(), times_);
             startFrame_ = TimeToFrame(times_[0], times_[1], times_[2], times_[3], rate_);
             endFrame_ = TimeToFrame(times_[4], times_[5], times_[6], times_[7], rate_);
         } else if (lineCount == 3) {
@@ -158,12 +161,12 @@ void ConversionRun::WriteHead(TextWriter& out) const {
     *p++ = '{';
     p = std::to_chars(p, head + sizeof head, endFrame_).ptr;
     *p++ = '}';
-    out.Write(std::string_view(head, static_cast<std::size_t>(p - head)));
+    out.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(p - head)));
 }
 
 // The line buffer holds the record's first text line.
 ConversionRun::Outcome ConversionRun::WriteSubtitle() {
-    CutAtNewline(line_);
+    std::string_view text = CutAtNewline(line_);
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ &&
         startFrame_ >= splitThreshold_) {
         if (SwitchToSecondPart() == Outcome::Failed) return Outcome::Failed;
@@ -171,18 +174,17 @@ ConversionRun::Outcome ConversionRun::WriteSubtitle() {
 
     TextWriter& out = *writer_;
     WriteHead(out);
-    out.Write(line_);
+    out.WriteWithoutLf(text);
 
     for (;;) {
         TextReader::Result read = reader_->ReadLine(line_);
         if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
         if (read == TextReader::Result::End || line_[0] == '\n') break;
-        CutAtNewline(line_);
-        out.Write("|");
-        out.Write(line_);
+        out.WriteWithoutLf("|");
+        out.WriteWithoutLf(CutAtNewline(line_));
         ReportProgress();
     }
-    out.Write("\n");
+    out.WriteLineEnd();
     if (out.Failed()) return Fail(kErrorWritingOutput);
     return Outcome::Converted;
 }
@@ -208,10 +210,7 @@ std::string SecondPartName(const std::string& outputPath) {
     return SecondPartName(outputPath, FolderSeparators());
 }
 
-void CutAtNewline(std::string& line) {
-    const char* text = line.data();
-    std::size_t length = line.size();
-    if (const void* nul = std::memchr(text, '\0', length)) length = static_cast<const char*>(nul) - text;
-    if (const void* lf = std::memchr(text, '\n', length)) length = static_cast<const char*>(lf) - text;
-    line.resize(length);
+std::string_view CutAtNewline(std::string_view line) {
+    const char* end = FindEither(line.data(), line.data() + line.size(), '\n', '\0');
+    return line.substr(0, static_cast<std::size_t>(end - line.data()));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "convert_host.h"
 
@@ -29,6 +30,6 @@ std::string SecondPartName(const std::string& outputPath);
 // platforms' rules can be exercised anywhere.
 std::string SecondPartName(const std::string& outputPath, const char* folderSeparators);
 
-// Ends a line's text at its line end: drops everything from the first LF or
-// NUL byte on. A text without either stays as it is.
-void CutAtNewline(std::string& line);
+// A line's text without its line end: everything before the first LF or NUL
+// byte. A text without either is all text.
+std::string_view CutAtNewline(std::string_view line);

@@ -265,12 +265,9 @@ TEST(CutAtNewline, EndsTheTextAtItsLineEnd) {
     } cases[] = {
         {"Hello\n", "Hello"}, {"Hello", "Hello"}, {"\n", ""},
         {"a\nb\n", "a"},      {std::string("a\0b\n", 4), "a"}, {"", ""},
+        {std::string(20, 'x') + "\n", std::string(20, 'x')}, {std::string(19, 'y') + std::string("\0\n", 2), std::string(19, 'y')},
     };
-    for (const auto& c : cases) {
-        std::string line = c.line;
-        CutAtNewline(line);
-        EXPECT_EQ(line, c.text);
-    }
+    for (const auto& c : cases) EXPECT_EQ(CutAtNewline(c.line), c.text) << testing::PrintToString(c.line);
 }
 
 }  // namespace

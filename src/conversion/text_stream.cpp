@@ -1,36 +1,15 @@
 #include "text_stream.h"
 
-#include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
+
+#include "byte_search.h"
 
 namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1a';
-
-// The first CR or LF in [p, end), or end. Looks at eight bytes at a time:
-// lines are short, and a call per byte class per line costs more than this.
-const char* FindCrOrLf(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            std::uint64_t lf = word ^ (kOnes * kLf);
-            std::uint64_t cr = word ^ (kOnes * kCr);
-            // A high bit for each zero byte; the lowest one is always exact.
-            std::uint64_t hits = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
-            if (hits) return p + std::countr_zero(hits) / 8;
-            p += 8;
-        }
-    }
-    while (p < end && *p != kLf && *p != kCr) ++p;
-    return p;
-}
 
 }  // namespace
 
@@ -62,38 +41,53 @@ bool TextReader::Refill() {
     return true;
 }
 
-TextReader::Result TextReader::ReadLine(std::string& line) {
-    line.clear();
+// Lines inside one block are handed out where they stand: CR bytes are
+// squeezed out of the block in place, so a CR LF end becomes the LF the line
+// is handed out with. Only a line that spans blocks is copied.
+TextReader::Result TextReader::ReadLine(std::string_view& line) {
+    spill_.clear();
     for (;;) {
         if (next_ == available_ && !Refill()) {
             if (error_) return Result::Error;
-            return line.empty() ? Result::End : Result::Line;
+            line = spill_;
+            return spill_.empty() ? Result::End : Result::Line;
         }
-        const char* begin = block_.data() + next_;
-        const char* limit = block_.data() + available_;
-        const char* stop = FindCrOrLf(begin, limit);
-        line.append(begin, stop);
-        // CR LF, the usual line end, in one step; any other CR is dropped
-        // and the line goes on.
-        bool lineEnds = stop < limit && (*stop == kLf || (stop + 1 < limit && stop[1] == kLf));
-        const char* taken = !lineEnds ? std::min(stop + 1, limit) : (*stop == kLf ? stop + 1 : stop + 2);
-        position_ += taken - begin;
-        next_ = static_cast<std::size_t>(taken - block_.data());
-        if (!lineEnds) continue;
-        line.push_back(kLf);
-        return Result::Line;
+        char* begin = block_.data() + next_;
+        char* limit = block_.data() + available_;
+        char* kept = begin;  // end of the line's bytes, CRs removed
+        char* p = begin;
+        bool ended = false;
+        while (p < limit) {
+            char* stop = FindEither(p, limit, kCr, kLf);
+            if (kept != p && stop != p) std::memmove(kept, p, static_cast<std::size_t>(stop - p));
+            kept += stop - p;
+            p = stop;
+            if (p == limit) break;
+            if (*p == kCr && p + 1 < limit && p[1] == kLf) ++p;  // CR LF, the usual end
+            if (*p++ == kLf) {
+                *kept++ = kLf;
+                ended = true;
+                break;
+            }
+        }
+        position_ += p - begin;
+        next_ = static_cast<std::size_t>(p - block_.data());
+        if (ended && spill_.empty()) {
+            line = std::string_view(begin, static_cast<std::size_t>(kept - begin));
+            return Result::Line;
+        }
+        spill_.append(begin, kept);
+        if (ended) {
+            line = spill_;
+            return Result::Line;
+        }
     }
 }
 
 TextWriter::TextWriter(ByteSink& sink, std::size_t blockSize)
     : sink_(sink), block_(blockSize > 1 ? blockSize : 2) {}
 
-void TextWriter::Put(const char* data, std::size_t size) {
-    if (size <= block_.size() - used_) {  // the usual case: room in the block
-        std::memcpy(block_.data() + used_, data, size);
-        used_ += size;
-        return;
-    }
+void TextWriter::PutAcrossBlocks(const char* data, std::size_t size) {
     while (size > 0 && !failed_) {
         if (used_ == block_.size() && !Flush()) return;
         std::size_t n = std::min(size, block_.size() - used_);
@@ -107,14 +101,12 @@ void TextWriter::Put(const char* data, std::size_t size) {
 void TextWriter::Write(std::string_view text) {
     static constexpr char kCrLf[] = {kCr, kLf};
     while (!text.empty()) {
-        std::size_t lf = text.find(kLf);
-        if (lf == std::string_view::npos) {
-            Put(text.data(), text.size());
-            return;
-        }
-        Put(text.data(), lf);
+        const char* end = text.data() + text.size();
+        const char* lf = FindEither(text.data(), end, kLf, kLf);
+        Put(text.data(), static_cast<std::size_t>(lf - text.data()));
+        if (lf == end) return;
         Put(kCrLf, sizeof kCrLf);
-        text.remove_prefix(lf + 1);
+        text.remove_prefix(static_cast<std::size_t>(lf - text.data()) + 1);
     }
 }
 

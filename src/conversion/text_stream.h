@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,9 @@ public:
     explicit TextReader(ByteSource& source, std::size_t blockSize = 1 << 16);
 
     // The next line, its LF included when it has one, however long it is.
-    // A last line without LF comes whole; after it, End.
-    Result ReadLine(std::string& line);
+    // A last line without LF comes whole; after it, End. The view stays
+    // valid until the next call.
+    Result ReadLine(std::string_view& line);
 
     // Offset in the source of the next byte not yet taken, CR bytes counted.
     std::int64_t Position() const { return position_; }
@@ -31,6 +33,7 @@ private:
 
     ByteSource& source_;
     std::vector<char> block_;
+    std::string spill_;          // a line that began in an earlier block
     std::size_t next_ = 0;       // first byte of block_ not yet taken
     std::size_t available_ = 0;  // bytes of block_ that belong to the text
     bool stopByteSeen_ = false;  // a Ctrl-Z ended the current block
@@ -45,6 +48,10 @@ public:
 
     // Buffers `text` with every LF written as CR LF.
     void Write(std::string_view text);
+    // The same for a text known to hold no LF (a line cut at its end), which
+    // needs no search.
+    void WriteWithoutLf(std::string_view text) { Put(text.data(), text.size()); }
+    void WriteLineEnd() { Put("\r\n", 2); }
     void WriteNumber(std::int32_t value);
 
     // Hands everything buffered to the sink. False once any write failed;
@@ -53,7 +60,15 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    void Put(const char* data, std::size_t size);
+    void Put(const char* data, std::size_t size) {
+        if (size <= block_.size() - used_) {  // the usual case: room in the block
+            std::memcpy(block_.data() + used_, data, size);
+            used_ += size;
+        } else {
+            PutAcrossBlocks(data, size);
+        }
+    }
+    void PutAcrossBlocks(const char* data, std::size_t size);
 
     ByteSink& sink_;
     std::vector<char> block_;

@@ -56,9 +56,9 @@ struct ReadAll {
 ReadAll ReadLines(ByteSource& source, std::size_t blockSize) {
     TextReader reader(source, blockSize);
     ReadAll all;
-    std::string line;
+    std::string_view line;
     while ((all.last = reader.ReadLine(line)) == TextReader::Result::Line) {
-        all.lines.push_back(line);
+        all.lines.emplace_back(line);
         all.positions.push_back(reader.Position());
     }
     all.positions.push_back(reader.Position());

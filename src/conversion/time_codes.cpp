@@ -1,6 +1,7 @@
 #include "time_codes.h"
 
 #include <cmath>
+#include <utility>
 
 #include "decimal_number.h"
 
@@ -78,10 +79,34 @@ bool ScanPlainTimeLine(const char* p, TimeFields& fields) {
     return true;
 }
 
+// The most common time line of all, "HH:MM:SS,mmm --> HH:MM:SS,mmm", read by
+// position. Whatever else follows must not continue the last number.
+constexpr char kFixedShape[] = "dd:dd:dd,ddd --> dd:dd:dd,ddd";
+
+// One test per position, unrolled at compile time; the first failing one
+// ends it, so nothing past the text's NUL is read.
+template <std::size_t... I>
+bool MatchesFixedShape(const char* p, std::index_sequence<I...>) {
+    return ((kFixedShape[I] == 'd' ? IsDigit(p[I]) : p[I] == kFixedShape[I]) && ...);
+}
+
+bool ScanFixedTimeLine(const char* p, TimeFields& fields) {
+    static constexpr int kStarts[8] = {0, 3, 6, 9, 17, 20, 23, 26};
+    if (!MatchesFixedShape(p, std::make_index_sequence<sizeof kFixedShape - 1>())) return false;
+    if (IsDigit(p[29]) || p[29] == '.' || p[29] == 'e' || p[29] == 'E') return false;
+    for (int f = 0; f < 8; ++f) {
+        const char* d = p + kStarts[f];
+        int value = (d[0] - '0') * 10 + (d[1] - '0');
+        if (f == 3 || f == 7) value = value * 10 + (d[2] - '0');
+        fields[f] = static_cast<float>(value);
+    }
+    return true;
+}
+
 }  // namespace
 
 int ScanTimeLine(const char* text, TimeFields& fields) {
-    if (ScanPlainTimeLine(text, fields)) return 8;
+    if (ScanFixedTimeLine(text, fields) || ScanPlainTimeLine(text, fields)) return 8;
     const char* p = text;
     int stored = 0;
     for (const char* pattern = kTimeLinePattern; *pattern != '\0'; ++pattern) {
