@@ -1,0 +1,197 @@
+// Whole conversion runs over fuzzed input files. The first four bytes pick
+// the settings, the rest is the input file:
+//   byte 0      the rate: kRates[byte & 15]
+//   byte 1      bit 0: split checked; bit 1: the seconds text is left empty
+//   bytes 2, 3  the split seconds, a signed 16-bit number, low byte first
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert_file.h"
+#include "fuzz_check.h"
+#include "test_support.h"
+#include "time_codes.h"
+
+namespace {
+
+constexpr float kRates[16] = {
+    23.976f, 24.0f, 25.0f, 29.97f, 30.0f, 0.0f, -0.0f, -25.0f, 3.4e38f, -3.4e38f, 1e-45f,
+    std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0f,
+    0.001f, 1000.0f,
+};
+
+// One folder for the whole session, on a memory filesystem when there is one.
+struct Scratch {
+    std::string folder, input, output, secondPart;
+
+    Scratch() {
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+        pattern += "/lumetta-fuzz-XXXXXX";
+        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
+        folder = pattern;
+        input = folder + "/in.srt";
+        output = folder + "/out.sub";
+        secondPart = SecondPartName(output);
+    }
+    ~Scratch() {
+        for (const std::string* file : {&input, &output, &secondPart}) unlink(file->c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+std::optional<std::string> ReadAll(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
+    std::fclose(file);
+    return bytes;
+}
+
+void WriteAll(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    FUZZ_CHECK(file != nullptr);
+    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    FUZZ_CHECK(std::fclose(file) == 0);
+}
+
+// The text as the run sees it: nothing from a Ctrl-Z on, no CR bytes.
+std::string TextOf(std::string_view input) {
+    input = input.substr(0, input.find('\x1a'));
+    std::string text;
+    std::remove_copy(input.begin(), input.end(), std::back_inserter(text), '\r');
+    return text;
+}
+
+// Records that reach their first text line: lines count by place alone, and
+// from the first text line on only a blank line ends the record.
+std::size_t RecordsWithText(std::string_view text) {
+    std::size_t records = 0;
+    int place = 0;
+    bool collecting = false;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t lf = text.find('\n', i);
+        bool blank = text[i] == '\n';
+        i = lf == std::string_view::npos ? text.size() : lf + 1;
+        if (collecting) {
+            if (blank) collecting = false, place = 0;
+        } else if (++place == 3) {
+            ++records;
+            collecting = true;
+        }
+    }
+    return records;
+}
+
+// A frame number as written: signed decimal, no plus, no leading zeros.
+std::int32_t ParseFrame(std::string_view& line) {
+    std::size_t end = line.find('}');
+    FUZZ_CHECK(end != std::string_view::npos);
+    std::string_view digits = line.substr(0, end);
+    std::string_view magnitude = digits.substr(digits.substr(0, 1) == "-" ? 1 : 0);
+    FUZZ_CHECK(!magnitude.empty() && (magnitude[0] != '0' || digits == "0"));
+    std::int32_t value;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    FUZZ_CHECK(ec == std::errc() && ptr == digits.data() + digits.size());
+    line.remove_prefix(end + 1);
+    return value;
+}
+
+struct OutputLine {
+    std::int32_t start;
+    std::string_view text;  // the text lines joined by "|"
+};
+
+// Every line is "{start}{end}text" and ends in CR LF; no other CR or LF.
+std::vector<OutputLine> LinesOf(std::string_view bytes) {
+    std::vector<OutputLine> lines;
+    while (!bytes.empty()) {
+        std::size_t lf = bytes.find('\n');
+        FUZZ_CHECK(lf != std::string_view::npos && lf > 0 && bytes[lf - 1] == '\r');
+        std::string_view line = bytes.substr(0, lf - 1);
+        bytes.remove_prefix(lf + 1);
+        FUZZ_CHECK(line.find('\r') == std::string_view::npos);
+        FUZZ_CHECK(line.substr(0, 1) == "{");
+        line.remove_prefix(1);
+        std::int32_t start = ParseFrame(line);
+        FUZZ_CHECK(line.substr(0, 1) == "{");
+        line.remove_prefix(1);
+        ParseFrame(line);
+        lines.push_back({start, line});
+    }
+    return lines;
+}
+
+// The texts, "|" aside, are pieces of the input taken in order.
+bool ComeFromInOrder(const std::vector<OutputLine>& lines, std::string_view text) {
+    std::size_t at = 0;
+    for (const OutputLine& line : lines) {
+        for (char c : line.text) {
+            if (c == '|') continue;
+            while (at < text.size() && text[at] != c) ++at;
+            if (at == text.size()) return false;
+            ++at;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return 0;
+    static Scratch scratch;
+    const float rate = kRates[data[0] & 15];
+    RecordingHost host;
+    host.splitChecked = data[1] & 1;
+    const auto seconds = static_cast<std::int16_t>(data[2] | data[3] << 8);
+    if (!(data[1] & 2)) host.secondsText = std::to_string(seconds);
+    const std::string_view input(reinterpret_cast<const char*>(data) + 4, size - 4);
+
+    WriteAll(scratch.input, input);
+    unlink(scratch.output.c_str());
+    unlink(scratch.secondPart.c_str());
+    FUZZ_CHECK(ConvertFile(scratch.input, scratch.output, rate, host) == 1);
+    FUZZ_CHECK(host.statusTexts.empty());
+    FUZZ_CHECK(ReadAll(scratch.input) == input);
+
+    FUZZ_CHECK(!host.progress.empty() && host.progress.back() == 0);
+    host.progress.pop_back();
+    FUZZ_CHECK(std::is_sorted(host.progress.begin(), host.progress.end()));
+    FUZZ_CHECK(host.progress.empty() || (host.progress.front() >= 0 && host.progress.back() <= 100));
+
+    std::optional<std::string> first = ReadAll(scratch.output);
+    std::optional<std::string> second = ReadAll(scratch.secondPart);
+    FUZZ_CHECK(first.has_value());
+    std::vector<OutputLine> lines = LinesOf(*first);
+    const std::size_t firstPartLines = lines.size();
+    if (second) {
+        std::vector<OutputLine> more = LinesOf(*second);
+        FUZZ_CHECK(!more.empty());
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+
+    const std::string text = TextOf(input);
+    FUZZ_CHECK(lines.size() == RecordsWithText(text));
+    FUZZ_CHECK(ComeFromInOrder(lines, text));
+
+    // The switch comes at the first subtitle that reaches the threshold.
+    const std::int32_t threshold = host.secondsText.empty() ? 0 : SecondsToFrame(seconds, rate);
+    const bool splits = host.splitChecked && threshold != 0;
+    if (!splits) FUZZ_CHECK(!second);
+    for (std::size_t i = 0; splits && i < firstPartLines; ++i) FUZZ_CHECK(lines[i].start < threshold);
+    if (second) FUZZ_CHECK(lines[firstPartLines].start >= threshold);
+    FUZZ_CHECK(host.splitQuestions == static_cast<int>(lines.size()));
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The text-mode reader and writer in memory, with block and piece sizes
+// small enough that lines, CR LF pairs and Ctrl-Z bytes fall across blocks.
+//   byte 0  reader block size - 1 (low six bits)
+//   byte 1  size of the pieces the source hands out - 1 (low six bits)
+//   byte 2  writer block size - 2 (low six bits)
+//   byte 3  capacity of the sink, in 16-byte units; 255: no limit
+// The rest is read as a file, then written back a line at a time.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "text_stream.h"
+
+namespace {
+
+class PieceSource : public ByteSource {
+public:
+    PieceSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        std::size_t n = std::min({size, piece_, bytes_.size()});
+        std::memcpy(buffer, bytes_.data(), n);
+        bytes_.remove_prefix(n);
+        return static_cast<std::int64_t>(n);
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t piece_;
+};
+
+// Takes whole writes while they fit, refuses the first that does not.
+class LimitedSink : public ByteSink {
+public:
+    explicit LimitedSink(std::size_t capacity) : capacity_(capacity) {}
+    bool Write(const char* data, std::size_t size) override {
+        if (bytes.size() + size > capacity_) return false;
+        bytes.append(data, size);
+        return true;
+    }
+    std::string bytes;
+
+private:
+    std::size_t capacity_;
+};
+
+struct ExpectedLine {
+    std::string text;       // CR bytes gone, the LF kept
+    std::int64_t position;  // offset in the input just past the line
+};
+
+// The rules stated plainly: the text ends at the first Ctrl-Z, LF ends a
+// line, and CR bytes vanish wherever they stand.
+std::vector<ExpectedLine> LinesOf(std::string_view input, std::int64_t& end) {
+    input = input.substr(0, input.find('\x1a'));
+    end = static_cast<std::int64_t>(input.size());
+    std::vector<ExpectedLine> lines;
+    std::string text;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] != '\r') text += input[i];
+        if (input[i] == '\n') {
+            lines.push_back({text, static_cast<std::int64_t>(i + 1)});
+            text.clear();
+        }
+    }
+    if (!text.empty()) lines.push_back({text, end});
+    return lines;
+}
+
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return 0;
+    const std::size_t readerBlock = (data[0] & 63) + 1;
+    const std::size_t piece = (data[1] & 63) + 1;
+    const std::size_t writerBlock = (data[2] & 63) + 2;
+    const std::size_t capacity = data[3] == 255 ? SIZE_MAX : data[3] * std::size_t(16);
+    const std::string_view input(reinterpret_cast<const char*>(data) + 4, size - 4);
+
+    std::int64_t end;
+    const std::vector<ExpectedLine> expected = LinesOf(input, end);
+    PieceSource source(input, piece);
+    TextReader reader(source, readerBlock);
+    LimitedSink sink(capacity);
+    TextWriter writer(sink, writerBlock);
+    std::string written;
+
+    std::string_view line;
+    for (const ExpectedLine& want : expected) {
+        FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::Line);
+        FUZZ_CHECK(line == want.text);
+        FUZZ_CHECK(reader.Position() == want.position);
+        // Lines alternate between the two ways of writing text.
+        if (line.back() == '\n' && (written.size() & 1)) {
+            writer.WriteWithoutLf(line.substr(0, line.size() - 1));
+            writer.WriteLineEnd();
+        } else {
+            writer.Write(line);
+        }
+        writer.WriteNumber(static_cast<std::int32_t>(want.position * 2654435761u));
+        written += want.text;
+        written += std::to_string(static_cast<std::int32_t>(want.position * 2654435761u));
+    }
+    FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::End);
+    FUZZ_CHECK(reader.Position() == end);
+    FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::End);
+
+    const std::string all = WithCrLf(written);
+    if (writer.Flush()) {
+        FUZZ_CHECK(!writer.Failed() && sink.bytes == all);
+    } else {
+        // Whole blocks reached the sink up to the one that did not fit.
+        FUZZ_CHECK(writer.Failed() && all.size() > capacity);
+        FUZZ_CHECK(sink.bytes.size() <= capacity && all.compare(0, sink.bytes.size(), sink.bytes) == 0);
+    }
+    return 0;
+}

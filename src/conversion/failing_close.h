@@ -1,0 +1,19 @@
+// Lets a test make close() fail for one file, the way a file server reports
+// a write that could not be completed. The test program's own close() stands
+// in front of the C library's; while nothing is armed it only passes calls on.
+#pragma once
+
+#include <string>
+
+class FailingClose {
+public:
+    // Arms for the file that `path` names now (it must exist), by identity:
+    // a later truncating open of it is still the same file.
+    explicit FailingClose(const std::string& path);
+    ~FailingClose();
+    FailingClose(const FailingClose&) = delete;
+    FailingClose& operator=(const FailingClose&) = delete;
+
+    // How often a close of that file was made to fail.
+    int failures() const;
+};

@@ -1,0 +1,213 @@
+// Runs that meet a failing system: a disk that fills up part way, a close
+// that reports an error, a folder that goes away before the switch, a second
+// part that is the input under another name. Each must fail with its status
+// text, never report success, and leave the input as it was.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "convert_file.h"
+#include "failing_close.h"
+#include "test_support.h"
+
+namespace {
+
+// A tmpfs of a few pages mounted on `folder`, seen by this process only, so
+// nothing is left mounted if the test dies. Needs root.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
+        ::mkdir(folder.c_str(), 0755);
+        static const bool privateMounts =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        std::string size = "size=" + std::to_string(bytes);
+        mounted_ = privateMounts && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+
+    bool mounted() const { return mounted_; }
+
+    // Takes every free byte, so that the next write fails.
+    void Fill() const {
+        int fd = ::open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        std::vector<char> block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// `count` records a second apart, each with one text line of `length` bytes.
+std::string Records(int count, std::size_t length) {
+    std::string srt;
+    for (int i = 1; i <= count; ++i) {
+        std::string s = std::to_string(i);
+        srt += s + "\n0:0:" + s + ",0 --> 0:0:" + s + ",500\n" + std::string(length, 'a' + i % 26) + "\n\n";
+    }
+    return srt;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+class FaultInjectionTest : public testing::Test {
+protected:
+    // Runs that must fail with `status`; checks what every failure shares.
+    void ExpectFailure(const std::string& what, const std::string& in, const std::string& out,
+                       const char* status) {
+        host.statusTexts.clear();
+        std::string before = ReadBytes(in);
+        EXPECT_EQ(ConvertFile(in, out, 25, host), 0) << what;
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{status}) << what;
+        EXPECT_EQ(ReadBytes(in), before) << what << ": the input was changed";
+    }
+
+    // What the run writes where nothing fails.
+    std::pair<std::string, std::string> Complete(const std::string& srt) {
+        WriteBytes(input, srt);
+        std::string first = dir.File("complete.sub"), second = dir.File("complete1.sub");
+        EXPECT_EQ(ConvertFile(input, first, 25, host), 1);
+        std::pair<std::string, std::string> parts{ReadBytes(first), FileExists(second) ? ReadBytes(second) : ""};
+        std::remove(first.c_str());
+        std::remove(second.c_str());
+        return parts;
+    }
+
+    TempDir dir;
+    std::string input = dir.File("movie.srt");
+    RecordingHost host;
+};
+
+TEST_F(FaultInjectionTest, DiskFillsUpPartWay) {
+    const std::string disk = dir.File("disk");
+    SmallDisk small(disk, 256 << 10);
+    if (!small.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root; not run";
+
+    const struct {
+        const char* what;
+        std::string srt;
+        const char* seconds;  // split after, box checked
+        bool fullBeforehand;
+        std::size_t writtenAtLeast;  // bytes of the first part that reached the disk
+    } cases[] = {
+        // Blocks of 64 KiB: a few fit, a later one does not.
+        {"a later write", Records(10000, 100), "", false, 128 << 10},
+        // Small enough to stay in the buffer until the run's last write.
+        {"the last write, before closing", Records(3, 10), "", true, 0},
+        {"a later write of the second part", Records(10000, 100), "10", false, 0},
+    };
+    for (const auto& c : cases) {
+        host.splitChecked = true;
+        host.secondsText = c.seconds;
+        auto [first, second] = Complete(c.srt);
+        ::unlink((disk + "/filler").c_str());
+        if (c.fullBeforehand) small.Fill();
+
+        const std::string out = disk + "/movie.sub", outSecond = disk + "/movie1.sub";
+        ExpectFailure(c.what, input, out, kErrorWritingOutput);
+        // What did reach the disk is the start of the right output.
+        std::string written = ReadBytes(out);
+        EXPECT_GE(written.size(), c.writtenAtLeast) << c.what;
+        EXPECT_TRUE(StartsWith(first, written)) << c.what;
+        if (*c.seconds) {
+            EXPECT_EQ(written, first) << c.what << ": the first part is complete";
+            EXPECT_TRUE(StartsWith(second, ReadBytes(outSecond))) << c.what;
+        }
+        ::unlink(out.c_str());
+        ::unlink(outSecond.c_str());
+    }
+}
+
+TEST_F(FaultInjectionTest, CloseReportsAnError) {
+    const std::string srt = Records(20, 10);
+    const std::string out = dir.File("movie.sub"), outSecond = dir.File("movie1.sub");
+    const struct {
+        const char* what;
+        bool split;
+        std::string failing;
+    } cases[] = {
+        {"closing the output", false, out},
+        {"closing the first part at the switch", true, out},
+        {"closing the second part", true, outSecond},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(input, srt);
+        WriteBytes(out, "");
+        WriteBytes(outSecond, "");
+        host.splitChecked = c.split;
+        host.secondsText = "10";
+        FailingClose failing(c.failing);
+        ExpectFailure(c.what, input, out, kErrorWritingOutput);
+        EXPECT_EQ(failing.failures(), 1) << c.what;
+    }
+}
+
+// Moves the output's folder away while the run asks whether to split.
+class FolderMovingHost : public RecordingHost {
+public:
+    std::string from, to;
+    int moveAtQuestion = 0;
+    bool IsSplitChecked() override {
+        if (splitQuestions + 1 == moveAtQuestion) ::rename(from.c_str(), to.c_str());
+        return RecordingHost::IsSplitChecked();
+    }
+};
+
+TEST_F(FaultInjectionTest, SecondPartFolderGoneAtTheSwitch) {
+    FolderMovingHost moving;
+    moving.from = dir.File("out");
+    moving.to = dir.File("moved");
+    moving.moveAtQuestion = 2;  // the second subtitle is the first at 2 s
+    moving.splitChecked = true;
+    moving.secondsText = "2";
+    ::mkdir(moving.from.c_str(), 0755);
+    WriteBytes(input, Records(3, 4));
+
+    EXPECT_EQ(ConvertFile(input, moving.from + "/movie.sub", 25, moving), 0);
+    EXPECT_EQ(moving.statusTexts, std::vector<std::string>{kErrorOpeningOutput});
+    EXPECT_EQ(ReadBytes(input), Records(3, 4));
+    // The first part went along with its folder, complete up to the split.
+    EXPECT_EQ(ReadBytes(moving.to + "/movie.sub"), "{25}{37}bbbb\r\n");
+}
+
+TEST_F(FaultInjectionTest, SecondPartIsTheInputUnderAnotherName) {
+    ::mkdir(dir.File("sub").c_str(), 0755);
+    const struct {
+        const char* what;
+        std::string in;
+        std::string out;  // its second part names the input
+        void (*link)(const std::string& in, const std::string& secondPart);
+    } cases[] = {
+        {"symbolic link", input, dir.File("film.sub"),
+         [](const std::string& in, const std::string& to) { ASSERT_EQ(::symlink(in.c_str(), to.c_str()), 0); }},
+        {"hard link", input, dir.File("film.sub"),
+         [](const std::string& in, const std::string& to) { ASSERT_EQ(::link(in.c_str(), to.c_str()), 0); }},
+        {"another spelling", dir.File("clip1.sub"), dir.File("sub/../clip.sub"), nullptr},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(c.in, Records(3, 4));
+        if (c.link) c.link(c.in, SecondPartName(c.out));
+        host.splitChecked = true;
+        host.secondsText = "2";
+        ExpectFailure(c.what, c.in, c.out, kErrorOutputIsInput);
+        EXPECT_EQ(ReadBytes(c.out), "{25}{37}bbbb\r\n") << c.what;
+        if (c.link) ::unlink(SecondPartName(c.out).c_str());
+    }
+}
+
+}  // namespace
