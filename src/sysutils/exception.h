@@ -8,8 +8,12 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+    // The whole text, also past a NUL byte, where what() would end it.
+    std::string Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // A text that does not read as the number it should be.

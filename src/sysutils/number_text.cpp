@@ -95,8 +95,8 @@ float StrToFloat(const std::string& text, char decimalSeparator) {
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         std::int64_t exponent = 0;
         while (i < text.size() && IsDigit(text[i])) {
-            if (exponent >= 500) InvalidFloat(text);
             exponent = exponent * 10 + (text[i++] - '0');
+            if (exponent >= 500) InvalidFloat(text);  // also for 0 and for negative exponents
         }
         number.exponent = negativeExponent ? -exponent : exponent;
     }

@@ -63,6 +63,7 @@ TEST(StrToFloat, FollowsTheSeparator) {
         {"1e2", '.', 100.0f},      {"1E+2", '.', 100.0f},     {"25e-1", '.', 2.5f},
         {"25e", '.', 25.0f},       {"25e+", '.', 25.0f},      {"1e499", '.', bad},  // too large for single
         {"1e5000", '.', bad},      {"1e0000000000001", '.', 10.0f},  // leading zeros keep it below 500
+        {"0e500", '.', bad},       {"1e-500", '.', bad},      {"0e499", '.', 0.0f},  // whatever the mantissa
         {"1e-499", '.', 0.0f},     {"1e-45", '.', 1e-45f},    {"3.4e38", '.', 3.4e38f},
         {"1e39", '.', bad},        {"3.5e38", '.', bad},      {"-1e39", '.', bad},
         {"", '.', bad},            {" ", '.', bad},           {"25x", '.', bad},
