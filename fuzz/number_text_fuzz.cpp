@@ -61,7 +61,7 @@ void CheckInt(const std::string& text) {
 }
 
 // The same for a floating-point text: spaces, sign, digits, separator,
-// digits, exponent below 500, spaces; the value through the C library's
+// digits, exponent digits taken while below 500, spaces; the value through the C library's
 // extended conversion, then to double, then to single; out of range refused.
 std::optional<float> ExpectedFloat(std::string_view text, char separator) {
     std::size_t i = 0;
@@ -90,7 +90,8 @@ std::optional<float> ExpectedFloat(std::string_view text, char separator) {
         if (i < text.size() && isSign(text[i])) ++i;
         std::string_view digits = skip(IsDigit);
         digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
-        if (digits.size() > 3 || (digits.size() == 3 && digits >= "500")) return std::nullopt;
+        // Each digit is taken only while the exponent before it is below 500.
+        if (digits.size() > 4 || (digits.size() == 4 && digits.substr(0, 3) >= "500")) return std::nullopt;
         if (!digits.empty()) exponent = (negativeExponent ? "-" : "") + std::string(digits);
     }
     skip(isSpace);

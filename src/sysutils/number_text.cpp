@@ -94,9 +94,11 @@ float StrToFloat(const std::string& text, char decimalSeparator) {
         bool negativeExponent = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         std::int64_t exponent = 0;
+        // Digits are taken while the exponent read so far is below 500: so
+        // "1e4997" reads (and then overflows), "1e50000" does not.
         while (i < text.size() && IsDigit(text[i])) {
+            if (exponent >= 500) InvalidFloat(text);
             exponent = exponent * 10 + (text[i++] - '0');
-            if (exponent >= 500) InvalidFloat(text);  // also for 0 and for negative exponents
         }
         number.exponent = negativeExponent ? -exponent : exponent;
     }
