@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include "driver.h"
@@ -13,7 +14,9 @@ TApplication* const Application = &instance;
 
 TApplication::TApplication() : TComponent(nullptr) { SetName("Application"); }
 
-TApplication::~TApplication() {
+TApplication::~TApplication() { Shutdown(); }
+
+void TApplication::Shutdown() {
     // The forms go before the toolkit that draws them.
     while (!Components().empty()) delete Components().back();
     driver_.reset();
@@ -26,6 +29,10 @@ TApplicationDriver& TApplication::Driver() {
 
 void TApplication::Initialize() {
     Driver().Initialize();
+    // The toolkit's own globals come to life inside Initialize and are
+    // destroyed at exit before this object would be; go first.
+    static const bool registered = std::atexit([] { Application->Shutdown(); }) == 0;
+    (void)registered;
     SetDecimalSeparator(DecimalSeparatorFromText(Driver().DecimalSeparatorText()));
 }
 

@@ -60,6 +60,8 @@ public:
     void FormDestroyed(TForm* form);
 
 private:
+    void Shutdown();
+
     std::string title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;

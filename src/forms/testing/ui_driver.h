@@ -53,6 +53,8 @@ struct TSeenFrame {
     bool VerticalScrollBar = false;
 };
 
+// Every action returns after the platform has handled what it caused, as a
+// user waits for the screen to settle.
 class TUiDriver {
 public:
     virtual ~TUiDriver() = default;

@@ -1,0 +1,52 @@
+#include "Unit1.h"
+
+#include <map>
+
+#include "Unit2.h"
+#include "convert_file.h"
+#include "locale_settings.h"
+#include "number_text.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner, Form1Design()) {}
+
+TNotifyEvent TForm1::MethodAddress(const std::string& name) {
+    using Handler = void (TForm1::*)(TObject*);
+    static const std::map<std::string, Handler> handlers = {
+        {"Button4Click", &TForm1::Button4Click}, {"Button1Click", &TForm1::Button1Click},
+        {"Button2Click", &TForm1::Button2Click}, {"Button3Click", &TForm1::Button3Click},
+        {"CheckBox1Click", &TForm1::CheckBox1Click}};
+    auto found = handlers.find(name);
+    if (found == handlers.end()) return {};
+    return [this, handler = found->second](TObject* Sender) { (this->*handler)(Sender); };
+}
+
+void TForm1::Button4Click(TObject*) { Form2->Show(); }
+
+// The dialog's own name: the last confirmed choice, or empty; whatever was
+// typed into the field is replaced either way.
+void TForm1::Button1Click(TObject*) {
+    dlgOpen->Execute();
+    Edit1->SetText(dlgOpen->FileName());
+}
+
+void TForm1::Button2Click(TObject*) {
+    dlgSave->Execute();
+    Edit2->SetText(dlgSave->FileName());
+}
+
+void TForm1::Button3Click(TObject*) {
+    // The rate first: a bad rate text stops here, before any path is read.
+    const float rate = RateTextToFloat(ComboBox1->Text(), DecimalSeparator());
+    const std::string output = Edit2->Text();
+    const std::string input = Edit1->Text();
+    if (ConvertFile(input, output, rate, *this) == 1) Label2->SetCaption(kConvertedSuccessfully);
+}
+
+void TForm1::CheckBox1Click(TObject*) { Edit3->SetEnabled(CheckBox1->Checked()); }
+
+bool TForm1::IsSplitChecked() { return CheckBox1->Checked(); }
+std::string TForm1::SplitSecondsText() { return Edit3->Text(); }
+void TForm1::SetProgress(std::int32_t position) { ProgressBar1->SetPosition(position); }
+void TForm1::SetStatusText(const std::string& text) { Label2->SetCaption(text); }

@@ -1,0 +1,107 @@
+// The application on Qt Widgets: the toolkit object, the message loop, the
+// error box and the regional settings.
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyleFactory>
+#include <memory>
+
+#include "application.h"
+#include "driver.h"
+#include "qt_text.h"
+
+namespace {
+
+// The locale Qt takes its numbers from on Unix: LC_ALL, else LC_NUMERIC,
+// else LANG. Read afresh each time, since Qt keeps its first reading.
+QLocale NumericLocale() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty()) return QLocale(QString::fromLatin1(value));
+    }
+    return QLocale::c();
+}
+
+// Passes the toolkit's announcement of new regional settings on.
+class TLocaleWatcher : public QObject {
+public:
+    explicit TLocaleWatcher(TApplication& application) : application_(application) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::LocaleChange)
+            application_.DispatchLocaleChange();
+        return false;
+    }
+
+private:
+    TApplication& application_;
+};
+
+class TQtApplicationDriver : public TApplicationDriver {
+public:
+    explicit TQtApplicationDriver(TApplication& application) : application_(application) {}
+
+    // Runs at exit, when some of Qt's own globals are already gone and
+    // QApplication's clean-up would touch them: the system takes it back.
+    ~TQtApplicationDriver() override {
+        watcher_.reset();
+        (void)app_.release();
+    }
+
+    void Initialize() override {
+        if (app_) return;
+        // The program takes nothing from its command line, so Qt gets none.
+        static int argc = 1;
+        static char name[] = "lumetta-converter";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+        QGuiApplication::setDesktopFileName("com.example.LumettaConverter");
+        // Draws group captions on the frame line, where the designs expect them.
+        if (QStyle* style = QStyleFactory::create("Windows")) QApplication::setStyle(style);
+        QApplication::setQuitOnLastWindowClosed(false);
+        watcher_ = std::make_unique<TLocaleWatcher>(application_);
+        app_->installEventFilter(watcher_.get());
+    }
+
+    void SetTitle(const std::string&) override {
+        // Nothing to pass on: Qt would add an application name to every
+        // window caption; the title only captions the error box.
+    }
+
+    void Run() override {
+        running_ = true;
+        QApplication::exec();
+        running_ = false;
+    }
+
+    // Outside the loop there is nothing to end; Qt would instead make every
+    // later modal loop return at once.
+    void Terminate() override {
+        if (running_) QCoreApplication::exit(0);
+    }
+
+    void ShowErrorBox(const std::string& text, const std::string& caption) override {
+        QPointer<QWidget> previous = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::Critical, ToQt(caption), ToQt(text), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+        if (previous) previous->activateWindow();
+    }
+
+    std::string DecimalSeparatorText() override { return FromQt(NumericLocale().decimalPoint()); }
+
+private:
+    TApplication& application_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<TLocaleWatcher> watcher_;
+    bool running_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TApplicationDriver> NewApplicationDriver(TApplication& application) {
+    return std::make_unique<TQtApplicationDriver>(application);
+}
