@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
+#include <optional>
+#include <string>
 
 #include "qt_text.h"
 
@@ -34,9 +36,7 @@ QFont Font(const QString& family, int pixelSize) {
     return font;
 }
 
-}  // namespace
-
-QFont ChooseFormFont(const TFormDesign& design, const QStyle& style) {
+QFont ChooseFittingFont(const TFormDesign& design, const QStyle& style) {
     const QStringList installed = QFontDatabase::families();
     QStringList candidates{ToQt(design.Font.Name)};
     for (const char* name : kFallbacks) candidates << name;
@@ -52,6 +52,20 @@ QFont ChooseFormFont(const TFormDesign& design, const QStyle& style) {
             if (DesignFits(design, font, style)) return font;
         }
     return Font(families.isEmpty() ? QString("Sans Serif") : families.first(), designed);
+}
+
+}  // namespace
+
+QFont ChooseFormFont(const TFormDesign& design, const QStyle& style) {
+    // One font for the whole program where it can be: a later window takes
+    // the earlier choice when its captions fit in it too.
+    static std::optional<QFont> earlier;
+    static std::string earlierFor;
+    const std::string wanted = design.Font.Name + "/" + std::to_string(design.Font.Size);
+    if (earlier && earlierFor == wanted && DesignFits(design, *earlier, style)) return *earlier;
+    earlier = ChooseFittingFont(design, style);
+    earlierFor = wanted;
+    return *earlier;
 }
 
 QFont ControlFont(const QFont& formFont, const TControlDesign& design) {
