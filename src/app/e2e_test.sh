@@ -4,7 +4,7 @@
 # About, close the main window, expect exit code 0.
 # Usage: e2e_test.sh path/to/lumetta-converter   (exit 77: tools missing)
 program=$1
-here=$(dirname "$0")
+here=${0%/*}
 . "$here/x_session.sh"
 x_session_start || exit $?
 trap x_session_stop EXIT

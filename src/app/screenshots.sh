@@ -4,7 +4,7 @@
 # Needs Xvfb, xdotool, ImageMagick's import and IceWM (or Openbox).
 program=$1
 out=${2:-docs}
-here=$(dirname "$0")
+here=${0%/*}
 . "$here/x_session.sh"
 command -v import >/dev/null 2>&1 || { echo "missing import (imagemagick)"; exit 77; }
 x_session_start || exit $?

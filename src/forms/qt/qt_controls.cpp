@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 #include "controls.h"
 #include "qt_font.h"
@@ -98,6 +99,18 @@ public:
     }
 };
 
+// Rows of the drop-down list at the designed height.
+class TFixedRowDelegate : public QStyledItemDelegate {
+public:
+    TFixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
 class TBarDriver : public TQtControl<TProgressBarDriver, QProgressBar> {
 public:
     using TQtControl::TQtControl;
@@ -172,8 +185,11 @@ std::unique_ptr<TComboBoxDriver> NewQtComboBox(TComboBox&, const TControlDesign&
     combo->setCompleter(nullptr);
     combo->setDuplicatesEnabled(true);
     combo->setFocusPolicy(Qt::StrongFocus);
+    if (design.ItemHeight > 0)
+        combo->setItemDelegate(new TFixedRowDelegate(design.ItemHeight, combo));
     for (const std::string& item : design.Items) combo->addItem(ToQt(item));
-    combo->setCurrentIndex(-1);
+    // The list opens on the item the text names, as the system's does.
+    combo->setCurrentIndex(combo->findText(ToQt(design.Text), Qt::MatchExactly));
     combo->setEditText(ToQt(design.Text));
     return std::make_unique<TComboDriver>(combo);
 }
