@@ -15,8 +15,13 @@ namespace {
 
 // The size of the input, taken once before the first read; the file is back
 // at its start afterwards. A source that cannot be positioned counts as empty,
-// so its progress stays at 0.
-std::int64_t InputFileSize(RawFile& input) { return std::max<std::int64_t>(input.SizeFromEnd(), 0); }
+// so its progress stays at 0; so does one that claims a size no disk holds
+// (a folder's end can be 2^63 - 1), which would overflow the percentages.
+std::int64_t InputFileSize(RawFile& input) {
+    constexpr std::int64_t kLargestMeasured = INT64_MAX / 1000;
+    std::int64_t size = input.SizeFromEnd();
+    return size > 0 && size <= kLargestMeasured ? size : 0;
+}
 
 class ConversionRun {
 public:
