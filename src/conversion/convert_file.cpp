@@ -36,6 +36,7 @@ private:
     Outcome ReadRecords();
     Outcome WriteSubtitle();
     void WriteHead(TextWriter& out) const;
+    std::string_view TextOf(std::string_view line) const;
     bool OpenOutput(const std::string& path);
     Outcome SwitchToSecondPart();
     void ReportProgress();
@@ -156,6 +157,13 @@ ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
     return Outcome::Converted;
 }
 
+// The line's text without its end. A line from a block without NUL bytes
+// can end only at its LF (a line holds no other), which saves a search.
+std::string_view ConversionRun::TextOf(std::string_view line) const {
+    if (reader_->LineMayHoldNul()) return CutAtNewline(line);
+    return line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+}
+
 // "{start}{end}": signed decimal, no padding.
 void ConversionRun::WriteHead(TextWriter& out) const {
     char head[2 * 11 + 4];
@@ -171,7 +179,7 @@ void ConversionRun::WriteHead(TextWriter& out) const {
 
 // The line buffer holds the record's first text line.
 ConversionRun::Outcome ConversionRun::WriteSubtitle() {
-    std::string_view text = CutAtNewline(line_);
+    std::string_view text = TextOf(line_);
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ &&
         startFrame_ >= splitThreshold_) {
         if (SwitchToSecondPart() == Outcome::Failed) return Outcome::Failed;
@@ -186,7 +194,7 @@ ConversionRun::Outcome ConversionRun::WriteSubtitle() {
         if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
         if (read == TextReader::Result::End || line_[0] == '\n') break;
         out.WriteWithoutLf("|");
-        out.WriteWithoutLf(CutAtNewline(line_));
+        out.WriteWithoutLf(TextOf(line_));
         ReportProgress();
     }
     out.WriteLineEnd();

@@ -38,6 +38,7 @@ bool TextReader::Refill() {
         available_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
         stopByteSeen_ = true;
     }
+    nulInBlock_ = std::memchr(block_.data(), '\0', available_) != nullptr;
     return true;
 }
 

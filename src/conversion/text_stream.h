@@ -25,6 +25,10 @@ public:
     // valid until the next call.
     Result ReadLine(std::string_view& line);
 
+    // False when the last line surely holds no NUL byte (its block had none),
+    // so that its text ends only at its LF.
+    bool LineMayHoldNul() const { return nulInBlock_ || !spill_.empty(); }
+
     // Offset in the source of the next byte not yet taken, CR bytes counted.
     std::int64_t Position() const { return position_; }
 
@@ -37,6 +41,7 @@ private:
     std::size_t next_ = 0;       // first byte of block_ not yet taken
     std::size_t available_ = 0;  // bytes of block_ that belong to the text
     bool stopByteSeen_ = false;  // a Ctrl-Z ended the current block
+    bool nulInBlock_ = false;
     bool ended_ = false;
     bool error_ = false;
     std::int64_t position_ = 0;
