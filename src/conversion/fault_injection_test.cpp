@@ -27,7 +27,7 @@ public:
     SmallDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
         ::mkdir(folder.c_str(), 0755);
         static const bool privateMounts =
-            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) == 0;
         std::string size = "size=" + std::to_string(bytes);
         mounted_ = privateMounts && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
     }
