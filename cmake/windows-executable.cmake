@@ -1,10 +1,11 @@
 # lumetta_windows_executable(target SUBSYSTEM windows|console DESCRIPTION text)
 # On Windows: picks the subsystem and links in the version record and the
-# manifest. Elsewhere it does nothing, so callers need no platform test.
+# manifest. Elsewhere, or for a target not built (tests switched off), it
+# does nothing, so callers need no test of their own.
 set(LUMETTA_WIN32_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/app/win32)
 
 function(lumetta_windows_executable target)
-  if(NOT WIN32)
+  if(NOT WIN32 OR NOT TARGET ${target})
     return()
   endif()
   cmake_parse_arguments(W "" "SUBSYSTEM;DESCRIPTION" "" ${ARGN})
