@@ -1,9 +1,9 @@
 #include "convert_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "byte_search.h"
 #include "number_text.h"
@@ -79,7 +79,13 @@ int ConversionRun::Run(const std::string& inputPath) {
     TextWriter writer(output_);
     reader_ = &reader;
     writer_ = &writer;
-    if (ReadRecords() == Outcome::Failed) return 0;
+    try {
+        if (ReadRecords() == Outcome::Failed) return 0;
+    } catch (const std::bad_alloc&) {
+        // A line longer than the memory left, such as an endless device.
+        Fail(kErrorReadingInput);
+        return 0;
+    }
 
     input_.Close();
     bool written = writer.Flush();
@@ -150,10 +156,13 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
 
 ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
     switched_ = true;
+    const std::string secondPart = SecondPartName(outputPath_);
+    // Opening the first part again under another name would truncate it.
+    if (output_.IsSameFileAs(secondPart)) return Fail(kErrorOpeningOutput);
     bool written = writer_->Flush();
     if (!output_.Close() || !written) return Fail(kErrorWritingOutput);
     // The writer is empty now and goes on into the reopened output file.
-    if (!OpenOutput(SecondPartName(outputPath_))) return Outcome::Failed;
+    if (!OpenOutput(secondPart)) return Outcome::Failed;
     return Outcome::Converted;
 }
 
@@ -166,15 +175,11 @@ std::string_view ConversionRun::TextOf(std::string_view line) const {
 
 // "{start}{end}": signed decimal, no padding.
 void ConversionRun::WriteHead(TextWriter& out) const {
-    char head[2 * 11 + 4];
-    char* p = head;
-    *p++ = '{';
-    p = std::to_chars(p, head + sizeof head, startFrame_).ptr;
-    *p++ = '}';
-    *p++ = '{';
-    p = std::to_chars(p, head + sizeof head, endFrame_).ptr;
-    *p++ = '}';
-    out.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(p - head)));
+    out.WriteWithoutLf("{");
+    out.WriteNumber(startFrame_);
+    out.WriteWithoutLf("}{");
+    out.WriteNumber(endFrame_);
+    out.WriteWithoutLf("}");
 }
 
 // The line buffer holds the record's first text line.

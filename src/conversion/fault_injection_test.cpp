@@ -210,4 +210,17 @@ TEST_F(FaultInjectionTest, SecondPartIsTheInputUnderAnotherName) {
     }
 }
 
+// A second part that is the first part under another name would truncate
+// what was just written; the switch refuses it.
+TEST_F(FaultInjectionTest, SecondPartIsTheFirstPartUnderAnotherName) {
+    WriteBytes(input, Records(3, 4));
+    const std::string first = dir.File("film.sub");
+    WriteBytes(first, "");
+    ASSERT_EQ(::link(first.c_str(), SecondPartName(first).c_str()), 0);
+    host.splitChecked = true;
+    host.secondsText = "2";
+    ExpectFailure("hard link between the parts", input, first, kErrorOpeningOutput);
+    EXPECT_EQ(ReadBytes(first), "{25}{37}bbbb\r\n");
+}
+
 }  // namespace
