@@ -5,6 +5,7 @@
 #include "application.h"
 #include "driver.h"
 #include "exception.h"
+#include "win32_application_modal.h"
 #include "win32_form.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver.h"
-#include "win32_form.h"
+#include "win32_application_modal.h"
 
 namespace {
 

@@ -16,11 +16,6 @@ constexpr const char* kFormClass = "LumettaForm";
 
 std::vector<Win32FormDriver*> forms;
 
-bool SameFont(const TFontDesign& a, const TFontDesign& b) {
-    return a.Name == b.Name && a.Size == b.Size && a.Bold == b.Bold &&
-           a.Underline == b.Underline && a.Color == b.Color;
-}
-
 struct FrameStyle {
     DWORD style;
     DWORD exStyle;
@@ -98,66 +93,6 @@ Win32FormDriver* Win32FormDriver::OfWindow(HWND hwnd) {
     for (Win32FormDriver* form : forms)
         if (form->hwnd_ == hwnd) return form;
     return nullptr;
-}
-
-HWND Win32FormDriver::ParentWindow(TControlDriver* parent) const {
-    HWND handle = HandleOf(parent);
-    return handle ? handle : hwnd_;
-}
-
-HFONT Win32FormDriver::FontFor(const TControlDesign& design) {
-    const TFontDesign& wanted = design.Font ? *design.Font : design_.Font;
-    for (auto& [font, handle] : fonts_)
-        if (SameFont(font, wanted)) return handle;
-    HFONT handle = CreateDesignFont(wanted);
-    fonts_.emplace_back(wanted, handle);
-    return handle;
-}
-
-COLORREF Win32FormDriver::ColorFor(const TControlDesign& design) const {
-    return DesignColor(design.Font ? design.Font->Color : design_.Font.Color);
-}
-
-std::unique_ptr<TTextDriver> Win32FormDriver::CreateLabel(TLabel& control,
-                                                          const TControlDesign& design,
-                                                          TControlDriver* parent) {
-    return NewLabelDriver(control, design, ParentWindow(parent), FontFor(design),
-                          ColorFor(design));
-}
-
-std::unique_ptr<TTextDriver> Win32FormDriver::CreateGroupBox(TGroupBox& control,
-                                                             const TControlDesign& design,
-                                                             TControlDriver* parent) {
-    return NewGroupBoxDriver(control, design, ParentWindow(parent), FontFor(design));
-}
-
-std::unique_ptr<TTextDriver> Win32FormDriver::CreateButton(TButton& control,
-                                                           const TControlDesign& design,
-                                                           TControlDriver* parent) {
-    return NewButtonDriver(control, design, ParentWindow(parent), FontFor(design));
-}
-
-std::unique_ptr<TTextDriver> Win32FormDriver::CreateEdit(TEdit& control,
-                                                         const TControlDesign& design,
-                                                         TControlDriver* parent) {
-    return NewEditDriver(control, design, ParentWindow(parent), FontFor(design));
-}
-
-std::unique_ptr<TCheckBoxDriver> Win32FormDriver::CreateCheckBox(TCheckBox& control,
-                                                                 const TControlDesign& design,
-                                                                 TControlDriver* parent) {
-    return NewCheckBoxDriver(control, design, ParentWindow(parent), FontFor(design));
-}
-
-std::unique_ptr<TComboBoxDriver> Win32FormDriver::CreateComboBox(TComboBox& control,
-                                                                 const TControlDesign& design,
-                                                                 TControlDriver* parent) {
-    return NewComboBoxDriver(control, design, ParentWindow(parent), FontFor(design));
-}
-
-std::unique_ptr<TProgressBarDriver> Win32FormDriver::CreateProgressBar(
-    TProgressBar& control, const TControlDesign& design, TControlDriver* parent) {
-    return NewProgressBarDriver(control, design, ParentWindow(parent));
 }
 
 // The dialog manager walks the tab stops in the order of the windows among
@@ -323,28 +258,4 @@ bool Win32FormDriver::Active() const { return GetActiveWindow() == hwnd_; }
 TControl* Win32FormDriver::ActiveControl() const {
     HWND focus = Active() ? GetFocus() : savedFocus_;
     return focus && IsChild(hwnd_, focus) ? ControlOfWindow(focus) : nullptr;
-}
-
-ApplicationModal::ApplicationModal() : previous_(GetActiveWindow()) {
-    const auto& all = Win32FormDriver::All();
-    if (Win32FormDriver::OfWindow(previous_))
-        owner_ = previous_;
-    else if (auto* main = Application->MainForm())
-        owner_ = static_cast<Win32FormDriver&>(main->Driver()).Handle();
-    else
-        owner_ = ApplicationWindow();
-    for (Win32FormDriver* form : all) {
-        if (!IsWindowEnabled(form->Handle())) continue;
-        EnableWindow(form->Handle(), FALSE);
-        disabled_.push_back(form->Handle());
-    }
-}
-
-ApplicationModal::~ApplicationModal() {
-    for (HWND hwnd : disabled_)
-        if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
-    if (previous_ && IsWindow(previous_) && IsWindowVisible(previous_)) {
-        SetForegroundWindow(previous_);
-        SetActiveWindow(previous_);
-    }
 }
