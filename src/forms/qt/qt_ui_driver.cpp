@@ -168,6 +168,9 @@ private:
             if (FirstLook(dialog)) {
                 AnswerFileDialog(dialog);
             } else if (!dialogs_.empty() && !dialogs_.back().Complaints.empty()) {
+                // Agreeing to replace closes the dialog on its own, but not
+                // always before the next look: give it time before deciding.
+                if (currentAnswer_.ReplaceExisting && ++looksSinceReplace_ < kReplaceGraceLooks) return;
                 // Still open after its answer: it refused the name.
                 dialogs_.back().CancelledAfterComplaint = true;
                 QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -206,6 +209,7 @@ private:
     }
 
     void AnswerFileDialog(QFileDialog* dialog) {
+        looksSinceReplace_ = 0;
         TSeenFileDialog seen;
         seen.Save = dialog->acceptMode() == QFileDialog::AcceptSave;
         seen.Title = FromQt(dialog->windowTitle());
@@ -244,6 +248,8 @@ private:
     QTimer watcher_;
     std::deque<TFileDialogAnswer> answers_;
     TFileDialogAnswer currentAnswer_;
+    static constexpr int kReplaceGraceLooks = 200;
+    int looksSinceReplace_ = 0;
     std::vector<TSeenFileDialog> dialogs_;
     std::vector<TSeenMessageBox> boxes_;
     std::set<const QObject*> handled_;
