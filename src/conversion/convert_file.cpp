@@ -219,9 +219,8 @@ std::string SecondPartName(const std::string& outputPath, const char* folderSepa
     std::size_t lastSeparator = outputPath.find_last_of(folderSeparators);
     std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
     std::size_t dot = outputPath.find('.', nameStart);
-    std::string name = outputPath;
-    name.insert(dot == std::string::npos ? name.size() : dot, "1");
-    return name;
+    if (dot == std::string::npos) dot = outputPath.size();
+    return outputPath.substr(0, dot) + "1" + outputPath.substr(dot);
 }
 
 std::string SecondPartName(const std::string& outputPath) {
