@@ -18,10 +18,10 @@ int nextControlId = 100;
 template <class Interface>
 class Win32Control : public Interface, public Win32Window {
 public:
-    Win32Control(TControl& control, const ChildSpec& spec, const TControlDesign& design,
+    Win32Control(TControl& control, const ChildWindowKind& kind, const TControlDesign& design,
                  HWND parent, HFONT font) {
         window_.control = &control;
-        CreateControlWindow(spec, design, parent, font, window_);
+        CreateControlWindow(kind, design, parent, font, window_);
     }
     ~Win32Control() override {
         if (IsWindow(window_.hwnd)) DestroyWindow(window_.hwnd);
@@ -64,7 +64,7 @@ class LabelDriver : public PlainTextControl {
 public:
     LabelDriver(TLabel& control, const TControlDesign& design, HWND parent, HFONT font,
                 COLORREF color)
-        : PlainTextControl(control, Spec(design), design, parent, font),
+        : PlainTextControl(control, KindFor(design), design, parent, font),
           autoSize_(design.AutoSize),
           font_(font) {
         window_.textColor = color;
@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    static ChildSpec Spec(const TControlDesign& design) {
+    static ChildWindowKind KindFor(const TControlDesign& design) {
         // One line, never wrapped; "&" is shown, not taken as a key mark.
         DWORD align = design.Alignment == TAlignment::taCenter ? SS_CENTER : SS_LEFTNOWORDWRAP;
         return {"STATIC", align | SS_NOPREFIX};
@@ -189,16 +189,16 @@ HWND HandleOf(const TControlDriver* driver) {
     return window ? window->Handle() : nullptr;
 }
 
-HWND CreateControlWindow(const ChildSpec& spec, const TControlDesign& design, HWND parent,
+HWND CreateControlWindow(const ChildWindowKind& kind, const TControlDesign& design, HWND parent,
                          HFONT font, ControlWindow& window) {
-    DWORD style = spec.style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    DWORD style = kind.style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     if (!design.Enabled) style |= WS_DISABLED;
     int height = design.Height;
     if (design.Kind == TControlKind::ComboBox) {
         int row = design.ItemHeight > 0 ? design.ItemHeight : 13;
         height += row * kComboListRows + 2;
     }
-    HWND hwnd = CreateWindowExA(spec.exStyle, spec.className, design.Text.c_str(), style,
+    HWND hwnd = CreateWindowExA(kind.exStyle, kind.className, design.Text.c_str(), style,
                                 design.Left, design.Top, design.Width, height, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++)),
                                 GetModuleHandleA(nullptr), nullptr);
@@ -218,7 +218,7 @@ std::unique_ptr<TTextDriver> NewGroupBoxDriver(TGroupBox& control, const TContro
                                                HWND parent, HFONT font) {
     // Its own controls take part in the form's Tab order.
     auto driver = std::make_unique<PlainTextControl>(
-        control, ChildSpec{"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT}, design,
+        control, ChildWindowKind{"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT}, design,
         parent, font);
     HWND hwnd = driver->Handle();
     auto base = reinterpret_cast<WNDPROC>(
@@ -229,14 +229,14 @@ std::unique_ptr<TTextDriver> NewGroupBoxDriver(TGroupBox& control, const TContro
 
 std::unique_ptr<TTextDriver> NewButtonDriver(TButton& control, const TControlDesign& design,
                                              HWND parent, HFONT font) {
-    return std::make_unique<PlainTextControl>(control, ChildSpec{"BUTTON", BS_PUSHBUTTON}, design,
+    return std::make_unique<PlainTextControl>(control, ChildWindowKind{"BUTTON", BS_PUSHBUTTON}, design,
                                               parent, font);
 }
 
 std::unique_ptr<TTextDriver> NewEditDriver(TEdit& control, const TControlDesign& design,
                                            HWND parent, HFONT font) {
     auto driver = std::make_unique<PlainTextControl>(
-        control, ChildSpec{"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE}, design, parent,
+        control, ChildWindowKind{"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE}, design, parent,
         font);
     SendMessageA(driver->Handle(), EM_LIMITTEXT, 0, 0);  // no limit below the system's
     return driver;
@@ -245,7 +245,7 @@ std::unique_ptr<TTextDriver> NewEditDriver(TEdit& control, const TControlDesign&
 std::unique_ptr<TCheckBoxDriver> NewCheckBoxDriver(TCheckBox& control,
                                                    const TControlDesign& design, HWND parent,
                                                    HFONT font) {
-    return std::make_unique<CheckBoxDriver>(control, ChildSpec{"BUTTON", BS_AUTOCHECKBOX},
+    return std::make_unique<CheckBoxDriver>(control, ChildWindowKind{"BUTTON", BS_AUTOCHECKBOX},
                                             design, parent, font);
 }
 
@@ -253,7 +253,7 @@ std::unique_ptr<TComboBoxDriver> NewComboBoxDriver(TComboBox& control,
                                                    const TControlDesign& design, HWND parent,
                                                    HFONT font) {
     auto driver = std::make_unique<ComboBoxDriver>(
-        control, ChildSpec{"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL}, design,
+        control, ChildWindowKind{"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL}, design,
         parent, font);
     HWND hwnd = driver->Handle();
     for (const std::string& item : design.Items)
@@ -270,7 +270,7 @@ std::unique_ptr<TProgressBarDriver> NewProgressBarDriver(TProgressBar& control,
     TControlDesign bar = design;
     bar.Text.clear();
     auto driver =
-        std::make_unique<ProgressBarDriver>(control, ChildSpec{PROGRESS_CLASSA, 0}, bar, parent,
+        std::make_unique<ProgressBarDriver>(control, ChildWindowKind{PROGRESS_CLASSA, 0}, bar, parent,
                                             nullptr);
     HWND hwnd = driver->Handle();
     SendMessageA(hwnd, PBM_SETRANGE32, design.Min, design.Max);

@@ -35,7 +35,7 @@ protected:
 HWND HandleOf(const TControlDriver* driver);
 
 // How one control window is made.
-struct ChildSpec {
+struct ChildWindowKind {
     const char* className;
     DWORD style;
     DWORD exStyle = 0;
@@ -43,7 +43,7 @@ struct ChildSpec {
 
 // Makes the window of `control` inside `parent` at the design's bounds, in
 // `font`, and ties it to its ControlWindow. Throws Exception on failure.
-HWND CreateControlWindow(const ChildSpec& spec, const TControlDesign& design, HWND parent,
+HWND CreateControlWindow(const ChildWindowKind& kind, const TControlDesign& design, HWND parent,
                          HFONT font, ControlWindow& window);
 
 std::unique_ptr<TTextDriver> NewLabelDriver(TLabel& control, const TControlDesign& design,
