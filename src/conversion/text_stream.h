@@ -56,7 +56,8 @@ public:
     // The same for a text known to hold no LF (a line cut at its end), which
     // needs no search.
     void WriteWithoutLf(std::string_view text) { Put(text.data(), text.size()); }
-    void WriteLineEnd() { Put("\r\n", 2); }
+    // The line end is an LF like any other, so it becomes CR LF the same way.
+    void WriteLineEnd() { Write("\n"); }
     void WriteNumber(std::int32_t value);
 
     // Hands everything buffered to the sink. False once any write failed;
