@@ -143,8 +143,10 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
 
         ++lineCount;
         if (lineCount == 2) {
-            timeLine_.assign(line_);
-            ScanTimeLine(timeLine_.c_str(), times_);
+            if (!ScanUsualTimeLine(line_, times_)) {
+                timeLine_.assign(line_);
+                ScanTimeLine(timeLine_.c_str(), times_);
+            }
             startFrame_ = TimeToFrame(times_[0], times_[1], times_[2], times_[3], rate_);
             endFrame_ = TimeToFrame(times_[4], times_[5], times_[6], times_[7], rate_);
         } else if (lineCount == 3) {

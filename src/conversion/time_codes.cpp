@@ -1,6 +1,8 @@
 #include "time_codes.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "decimal_number.h"
@@ -83,17 +85,19 @@ bool ScanPlainTimeLine(const char* p, TimeFields& fields) {
 // position. Whatever else follows must not continue the last number.
 constexpr char kFixedShape[] = "dd:dd:dd,ddd --> dd:dd:dd,ddd";
 
-// One test per position, unrolled at compile time; the first failing one
-// ends it, so nothing past the text's NUL is read.
+// One test per position, unrolled at compile time.
 template <std::size_t... I>
 bool MatchesFixedShape(const char* p, std::index_sequence<I...>) {
     return ((kFixedShape[I] == 'd' ? IsDigit(p[I]) : p[I] == kFixedShape[I]) && ...);
 }
 
-bool ScanFixedTimeLine(const char* p, TimeFields& fields) {
+constexpr std::size_t kFixedLength = sizeof kFixedShape - 1;
+
+// `follower` is the character after the shape, '\0' at the end of the text.
+bool ScanFixedTimeLine(const char* p, char follower, TimeFields& fields) {
     static constexpr int kStarts[8] = {0, 3, 6, 9, 17, 20, 23, 26};
-    if (!MatchesFixedShape(p, std::make_index_sequence<sizeof kFixedShape - 1>())) return false;
-    if (IsDigit(p[29]) || p[29] == '.' || p[29] == 'e' || p[29] == 'E') return false;
+    if (!MatchesFixedShape(p, std::make_index_sequence<kFixedLength>())) return false;
+    if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
     for (int f = 0; f < 8; ++f) {
         const char* d = p + kStarts[f];
         int value = (d[0] - '0') * 10 + (d[1] - '0');
@@ -105,8 +109,15 @@ bool ScanFixedTimeLine(const char* p, TimeFields& fields) {
 
 }  // namespace
 
+bool ScanUsualTimeLine(std::string_view line, TimeFields& fields) {
+    if (line.size() < kFixedLength) return false;
+    char follower = line.size() > kFixedLength ? line[kFixedLength] : '\0';
+    return ScanFixedTimeLine(line.data(), follower, fields);
+}
+
 int ScanTimeLine(const char* text, TimeFields& fields) {
-    if (ScanFixedTimeLine(text, fields) || ScanPlainTimeLine(text, fields)) return 8;
+    const std::string_view head(text, strnlen(text, kFixedLength + 1));
+    if (ScanUsualTimeLine(head, fields) || ScanPlainTimeLine(text, fields)) return 8;
     const char* p = text;
     int stored = 0;
     for (const char* pattern = kTimeLinePattern; *pattern != '\0'; ++pattern) {
@@ -126,11 +137,28 @@ int ScanTimeLine(const char* text, TimeFields& fields) {
     return stored;
 }
 
+// Read from the value's bits rather than converted by the FPU: the x87
+// conversion would need its control word switched to truncation and back
+// around every frame, and that switch stalls the pipeline on every call.
 std::int32_t TruncateToFrame(long double product) {
-    constexpr long double kTwoTo63 = 9223372036854775808.0L;
-    if (std::isnan(product) || std::fabs(product) >= kTwoTo63) return 0;
-    auto whole = static_cast<std::int64_t>(product);  // toward zero
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
+    // The x87 extended format in memory: a 64-bit significand with an
+    // explicit leading bit, then 15 exponent bits (bias 16383) and the sign.
+    static_assert(std::endian::native == std::endian::little);
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &product, sizeof bytes);
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&signAndExponent, bytes + 8, 2);
+
+    constexpr int kBias = 16383;
+    const int exponent = signAndExponent & 0x7FFF;
+    // Below 1 the whole part is 0; from 2^63 on (also infinity and NaN,
+    // whose exponent is all ones) the frame is 0 as well.
+    if (exponent < kBias || exponent >= kBias + 63) return 0;
+    std::uint64_t whole = significand >> (kBias + 63 - exponent);  // toward zero
+    if (signAndExponent & 0x8000) whole = 0 - whole;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
 }
 
 // The order of the operations is part of the result: each one is rounded

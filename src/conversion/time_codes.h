@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "frame arithmetic needs long double to be the 80-bit extended format");
@@ -19,6 +20,12 @@ using TimeFields = std::array<float, 8>;
 // Fields from the first mismatch on keep their values. Returns the number of
 // fields stored, or -1 when the text ended before the first number.
 int ScanTimeLine(const char* text, TimeFields& fields);
+
+// The usual "HH:MM:SS,mmm --> HH:MM:SS,mmm" at the start of `line`, read
+// without a NUL-terminated copy. Stores the fields the scan above would
+// store and gives true; false (nothing stored) for any other line, which is
+// then for the scan above.
+bool ScanUsualTimeLine(std::string_view line, TimeFields& fields);
 
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
                          float rate);

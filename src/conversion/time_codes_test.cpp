@@ -86,6 +86,12 @@ TEST(TruncateToFrame, OutOfRangeProducts) {
         {-inf, 0},
         {std::nanl(""), 0},
         {-0.0L, 0},
+        {0.99999L, 0},
+        {-0.5L, 0},
+        {1.0L, 1},
+        {123.999L, 123},
+        {-1.75L, -1},
+        {std::numeric_limits<long double>::denorm_min(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(TruncateToFrame(c.product), c.frame) << (double)c.product;
 
