@@ -1,6 +1,7 @@
 // The text-mode reader and writer in memory, with block and piece sizes
 // small enough that lines, CR LF pairs and Ctrl-Z bytes fall across blocks.
-//   byte 0  reader block size - 1 (low six bits)
+//   byte 0  reader block size - 1 (low six bits), times 5 when bit 6 is set,
+//           so that blocks hold several 64-byte chunks
 //   byte 1  size of the pieces the source hands out - 1 (low six bits)
 //   byte 2  writer block size - 2 (low six bits)
 //   byte 3  capacity of the sink, in 16-byte units; 255: no limit
@@ -83,7 +84,7 @@ std::string WithCrLf(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    const std::size_t readerBlock = (data[0] & 63) + 1;
+    const std::size_t readerBlock = ((data[0] & 63) + 1) * (data[0] & 64 ? 5 : 1);
     const std::size_t piece = (data[1] & 63) + 1;
     const std::size_t writerBlock = (data[2] & 63) + 2;
     const std::size_t capacity = data[3] == 255 ? SIZE_MAX : data[3] * std::size_t(16);
@@ -102,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::Line);
         FUZZ_CHECK(line == want.text);
         FUZZ_CHECK(reader.Position() == want.position);
+        FUZZ_CHECK(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
         // Lines alternate between the two ways of writing text.
         if (line.back() == '\n' && (written.size() & 1)) {
             writer.WriteWithoutLf(line.substr(0, line.size() - 1));
@@ -109,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             writer.Write(line);
         }
-        writer.WriteNumber(static_cast<std::int32_t>(want.position * 2654435761u));
+        const std::string number = std::to_string(static_cast<std::int32_t>(want.position * 2654435761u));
+        writer.WriteWithoutLf(number);
         written += want.text;
-        written += std::to_string(static_cast<std::int32_t>(want.position * 2654435761u));
+        written += number;
     }
     FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::End);
     FUZZ_CHECK(reader.Position() == end);

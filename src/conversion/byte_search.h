@@ -1,6 +1,7 @@
-// Finding line-end bytes in short spans of text. Looks at eight bytes at a
-// time: subtitle lines are a few dozen bytes long, and there a library call
-// per line and byte class costs more than the search itself.
+// Finding line-end bytes: in short spans of text, sixteen or eight bytes at
+// a time (subtitle lines are a few dozen bytes long, and there a library
+// call per line and byte class costs more than the search itself), and as
+// bit masks over 64-byte chunks of a whole block.
 #pragma once
 
 #include <bit>
@@ -46,4 +47,39 @@ inline const char* FindEither(const char* p, const char* end, char a, char b) {
 
 inline char* FindEither(char* p, char* end, char a, char b) {
     return const_cast<char*>(FindEither(static_cast<const char*>(p), end, a, b));
+}
+
+// The LF bits of 64 bytes from `p` on: bit i is set when p[i] is an LF.
+inline std::uint64_t LfBitsOfChunk(const char* p) {
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (int part = 0; part < 4; ++part) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+                << (16 * part);
+    }
+#else
+    for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+#endif
+    return bits;
+}
+
+// Whether some CR in [p, end) is not followed by an LF; a CR at end - 1
+// does not count (what follows it is not known yet).
+inline bool HasCrNotBeforeLf(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i lone = _mm_setzero_si128();
+    for (; end - p >= 17; p += 16) {
+        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        lone = _mm_or_si128(lone, _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+    }
+    if (_mm_movemask_epi8(lone) != 0) return true;
+#endif
+    for (; end - p >= 2; ++p)
+        if (p[0] == '\r' && p[1] != '\n') return true;
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "convert_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -175,13 +176,53 @@ std::string_view ConversionRun::TextOf(std::string_view line) const {
     return line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
 }
 
-// "{start}{end}": signed decimal, no padding.
+// The signed decimal digits of `value` from `p` on, no padding; gives the
+// end of them. At most 11 characters. Two digits at a time: frame numbers
+// run to six or seven digits, two per subtitle.
+char* PutDecimal(char* p, std::int32_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        *p++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    // The number of digits from the number of bits: 1233 / 4096 is just
+    // above log10(2), so this is the count or one too many.
+    static constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                                     100000, 1000000, 10000000, 100000000, 1000000000};
+    int length = (std::bit_width(magnitude) * 1233 >> 12) + 1;
+    if (length > 1 && magnitude < kPowersOfTen[length - 1]) --length;
+    char* end = p + length;
+    char* q = end;
+    while (magnitude >= 100) {
+        const char* pair = kPairs + 2 * (magnitude % 100);
+        magnitude /= 100;
+        *--q = pair[1];
+        *--q = pair[0];
+    }
+    if (magnitude >= 10) {
+        *--q = kPairs[2 * magnitude + 1];
+        *--q = kPairs[2 * magnitude];
+    } else {
+        *--q = static_cast<char>('0' + magnitude);
+    }
+    return end;
+}
+
+// "{start}{end}", put together here and handed to the writer in one piece.
 void ConversionRun::WriteHead(TextWriter& out) const {
-    out.WriteWithoutLf("{");
-    out.WriteNumber(startFrame_);
-    out.WriteWithoutLf("}{");
-    out.WriteNumber(endFrame_);
-    out.WriteWithoutLf("}");
+    char head[2 * 11 + 4];
+    char* p = head;
+    *p++ = '{';
+    p = PutDecimal(p, startFrame_);
+    *p++ = '}';
+    *p++ = '{';
+    p = PutDecimal(p, endFrame_);
+    *p++ = '}';
+    out.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(p - head)));
 }
 
 // The line buffer holds the record's first text line.

@@ -1,6 +1,5 @@
 #include "text_stream.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "byte_search.h"
@@ -14,7 +13,9 @@ constexpr char kCtrlZ = '\x1a';
 }  // namespace
 
 TextReader::TextReader(ByteSource& source, std::size_t blockSize)
-    : source_(source), block_(blockSize > 0 ? blockSize : 1) {}
+    : source_(source),
+      block_((blockSize > 0 ? blockSize : 1) + kChunk),
+      lfMasks_((block_.size() + kChunk - 1) / kChunk) {}
 
 bool TextReader::Refill() {
     if (ended_ || error_) return false;
@@ -22,7 +23,7 @@ bool TextReader::Refill() {
         ended_ = true;
         return false;
     }
-    std::int64_t got = source_.Read(block_.data(), block_.size());
+    std::int64_t got = source_.Read(block_.data(), block_.size() - kChunk);
     if (got < 0) {
         error_ = true;
         return false;
@@ -33,24 +34,50 @@ bool TextReader::Refill() {
     }
     next_ = 0;
     available_ = static_cast<std::size_t>(got);
-    // Nothing from a Ctrl-Z on is text; the source is not read again after it.
+    ClassifyBlock();
+    FollowNextInMasks();
+    return true;
+}
+
+// Where the new block's text ends (nothing from a Ctrl-Z on is text, and
+// the source is not read again after it), whether it holds a NUL, where its
+// LFs are, and whether every CR stands right before an LF. Only then can
+// lines be taken from the masks; otherwise they are read byte by byte, which
+// drops CRs wherever they stand.
+void TextReader::ClassifyBlock() {
     if (const void* stop = std::memchr(block_.data(), kCtrlZ, available_)) {
         available_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
         stopByteSeen_ = true;
     }
     nulInBlock_ = std::memchr(block_.data(), '\0', available_) != nullptr;
-    return true;
+    // A CR that is the text's last byte may have its LF in the next block;
+    // that line spans blocks and is read byte by byte anyway.
+    crOnlyBeforeLf_ = !HasCrNotBeforeLf(block_.data(), block_.data() + available_);
+    // Whole chunks are read (the block is a chunk longer); bits past the text go.
+    chunkCount_ = (available_ + kChunk - 1) / kChunk;
+    for (std::size_t chunk = 0; chunk < chunkCount_; ++chunk)
+        lfMasks_[chunk] = LfBitsOfChunk(block_.data() + chunk * kChunk);
+    if (std::size_t rest = available_ % kChunk)
+        lfMasks_[chunkCount_ - 1] &= (std::uint64_t{1} << rest) - 1;
+}
+
+// Points the masks at next_ after lines were read byte by byte.
+void TextReader::FollowNextInMasks() {
+    chunk_ = next_ / kChunk;
+    lfBits_ = chunk_ < chunkCount_ ? lfMasks_[chunk_] & (~std::uint64_t{0} << (next_ % kChunk)) : 0;
 }
 
 // Lines inside one block are handed out where they stand: CR bytes are
 // squeezed out of the block in place, so a CR LF end becomes the LF the line
 // is handed out with. Only a line that spans blocks is copied.
-TextReader::Result TextReader::ReadLine(std::string_view& line) {
+TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
     spill_.clear();
+    lineInSpill_ = false;
     for (;;) {
         if (next_ == available_ && !Refill()) {
             if (error_) return Result::Error;
             line = spill_;
+            lineInSpill_ = true;
             return spill_.empty() ? Result::End : Result::Line;
         }
         char* begin = block_.data() + next_;
@@ -73,6 +100,7 @@ TextReader::Result TextReader::ReadLine(std::string_view& line) {
         }
         position_ += p - begin;
         next_ = static_cast<std::size_t>(p - block_.data());
+        FollowNextInMasks();
         if (ended && spill_.empty()) {
             line = std::string_view(begin, static_cast<std::size_t>(kept - begin));
             return Result::Line;
@@ -80,6 +108,7 @@ TextReader::Result TextReader::ReadLine(std::string_view& line) {
         spill_.append(begin, kept);
         if (ended) {
             line = spill_;
+            lineInSpill_ = true;
             return Result::Line;
         }
     }
@@ -109,12 +138,6 @@ void TextWriter::Write(std::string_view text) {
         Put(kCrLf, sizeof kCrLf);
         text.remove_prefix(static_cast<std::size_t>(lf - text.data()) + 1);
     }
-}
-
-void TextWriter::WriteNumber(std::int32_t value) {
-    char digits[16];
-    auto result = std::to_chars(digits, digits + sizeof digits, value);
-    Put(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
 bool TextWriter::Flush() {

@@ -5,6 +5,7 @@
 // exercised in memory as well as on files.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,20 +24,55 @@ public:
     // The next line, its LF included when it has one, however long it is.
     // A last line without LF comes whole; after it, End. The view stays
     // valid until the next call.
-    Result ReadLine(std::string_view& line);
+    Result ReadLine(std::string_view& line) {
+        if (crOnlyBeforeLf_ && TakeLineInBlock(line)) return Result::Line;
+        return ReadLineByBytes(line);
+    }
 
     // False when the last line surely holds no NUL byte (its block had none),
     // so that its text ends only at its LF.
-    bool LineMayHoldNul() const { return nulInBlock_ || !spill_.empty(); }
+    bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
 
     // Offset in the source of the next byte not yet taken, CR bytes counted.
     std::int64_t Position() const { return position_; }
 
 private:
+    static constexpr std::size_t kChunk = 64;  // bytes per LF mask
+
     bool Refill();  // false at the end or on an error (see error_)
+    void ClassifyBlock();
+    void FollowNextInMasks();
+    Result ReadLineByBytes(std::string_view& line);
+
+    // The usual case, a line that ends in the current block of a text whose
+    // only CR bytes stand before an LF: found through the block's LF masks,
+    // with no search. False, nothing taken, when the block has no LF left.
+    bool TakeLineInBlock(std::string_view& line) {
+        std::uint64_t bits = lfBits_;
+        while (bits == 0) {
+            if (chunk_ + 1 >= chunkCount_) return false;
+            bits = lfMasks_[++chunk_];
+        }
+        std::size_t lf = chunk_ * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
+        lfBits_ = bits & (bits - 1);
+        char* begin = block_.data() + next_;
+        char* end = block_.data() + lf;
+        if (end != begin && end[-1] == '\r') *--end = '\n';  // CR LF: the CR goes
+        line = std::string_view(begin, static_cast<std::size_t>(end + 1 - begin));
+        position_ += static_cast<std::int64_t>(lf + 1 - next_);
+        next_ = lf + 1;
+        lineInSpill_ = false;
+        return true;
+    }
 
     ByteSource& source_;
-    std::vector<char> block_;
+    std::vector<char> block_;    // kChunk bytes longer than a read, for whole chunks
+    std::vector<std::uint64_t> lfMasks_;  // per chunk of the block, bit i: an LF
+    std::size_t chunk_ = 0;      // the chunk holding next_
+    std::size_t chunkCount_ = 0;
+    std::uint64_t lfBits_ = 0;   // the LFs of chunk_ at or after next_
+    bool crOnlyBeforeLf_ = false;  // the block's CR bytes all stand before an LF
+    bool lineInSpill_ = false;
     std::string spill_;          // a line that began in an earlier block
     std::size_t next_ = 0;       // first byte of block_ not yet taken
     std::size_t available_ = 0;  // bytes of block_ that belong to the text
@@ -56,9 +92,8 @@ public:
     // The same for a text known to hold no LF (a line cut at its end), which
     // needs no search.
     void WriteWithoutLf(std::string_view text) { Put(text.data(), text.size()); }
-    // The line end is an LF like any other, so it becomes CR LF the same way.
-    void WriteLineEnd() { Write("\n"); }
-    void WriteNumber(std::int32_t value);
+    // The line end: an LF, which reaches the sink as CR LF like every other.
+    void WriteLineEnd() { Put("\r\n", 2); }
 
     // Hands everything buffered to the sink. False once any write failed;
     // after a failure nothing more reaches the sink.

@@ -60,6 +60,7 @@ ReadAll ReadLines(ByteSource& source, std::size_t blockSize) {
     while ((all.last = reader.ReadLine(line)) == TextReader::Result::Line) {
         all.lines.emplace_back(line);
         all.positions.push_back(reader.Position());
+        EXPECT_TRUE(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
     }
     all.positions.push_back(reader.Position());
     return all;
@@ -97,6 +98,56 @@ TEST(TextReader, TextModeRules) {
     }
 }
 
+// The rules stated plainly, to check a reader against: the text ends at the
+// first Ctrl-Z, LF ends a line, CR bytes vanish wherever they stand.
+ReadAll LinesByTheRules(const std::string& bytes) {
+    const std::string text = bytes.substr(0, bytes.find('\x1a'));
+    ReadAll all;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') line += text[i];
+        if (text[i] == '\n') {
+            all.lines.push_back(line);
+            all.positions.push_back(static_cast<std::int64_t>(i + 1));
+            line.clear();
+        }
+    }
+    if (!line.empty()) {
+        all.lines.push_back(line);
+        all.positions.push_back(static_cast<std::int64_t>(text.size()));
+    }
+    all.positions.push_back(static_cast<std::int64_t>(text.size()));
+    all.last = TextReader::Result::End;
+    return all;
+}
+
+// Many lines of every length up to a few chunks of the block, so that line
+// ends fall on every place of a block and of its 64-byte chunks: CR LF and
+// LF ends, and now and then a CR elsewhere or a NUL, in some blocks only.
+TEST(TextReader, LinesAcrossChunksAndBlocks) {
+    std::string crLf, mixed;
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(next() % 150, 'a' + i % 26);
+        crLf += text + "\r\n";
+        if (next() % 40 == 0 && !text.empty()) text[next() % text.size()] = next() % 2 ? '\r' : '\0';
+        mixed += text + (next() % 3 ? "\r\n" : "\n");
+    }
+    for (const std::string& bytes : {crLf, mixed, mixed + "\r", mixed + "tail", mixed + "\x1a" + crLf}) {
+        const ReadAll want = LinesByTheRules(bytes);
+        for (std::size_t block : {63, 64, 65, 200, 4096, 1 << 16}) {
+            for (std::size_t piece : {std::size_t(1000), std::size_t(1) << 20}) {
+                MemorySource source(bytes, piece);
+                ReadAll all = ReadLines(source, block);
+                ASSERT_EQ(all.lines, want.lines) << "block " << block << " piece " << piece;
+                ASSERT_EQ(all.positions, want.positions) << "block " << block << " piece " << piece;
+                ASSERT_EQ(all.last, TextReader::Result::End);
+            }
+        }
+    }
+}
+
 TEST(TextReader, StopsReadingAtCtrlZ) {
     MemorySource source("a\n\x1a" + std::string(100, 'x'), 3);
     ReadAll all = ReadLines(source, 3);
@@ -125,11 +176,12 @@ TEST(TextWriter, EveryLfBecomesCrLf) {
     MemorySink sink;
     TextWriter writer(sink, 3);  // tiny blocks: a CR LF pair may straddle two
     writer.Write("{1}");
-    writer.WriteNumber(-2147483647 - 1);
+    writer.WriteWithoutLf("-2147483648");
     writer.Write("a\nb\r\n\n");
-    writer.WriteNumber(0);
+    writer.WriteLineEnd();
+    writer.WriteWithoutLf("0");
     EXPECT_TRUE(writer.Flush());
-    EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n0");
+    EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n\r\n0");
 }
 
 TEST(TextWriter, WritesInBlocksAndStopsAfterAFailure) {

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "decimal_number.h"
 
 namespace {
@@ -85,18 +89,56 @@ bool ScanPlainTimeLine(const char* p, TimeFields& fields) {
 // position. Whatever else follows must not continue the last number.
 constexpr char kFixedShape[] = "dd:dd:dd,ddd --> dd:dd:dd,ddd";
 
+constexpr std::size_t kFixedLength = sizeof kFixedShape - 1;
+
+#if defined(__SSE2__)
+// Per position of the shape: all ones where a digit belongs, and the
+// character that belongs there otherwise.
+struct ShapeMasks {
+    char digitPlace[kFixedLength];
+    char literal[kFixedLength];
+};
+constexpr ShapeMasks MakeShapeMasks() {
+    ShapeMasks masks{};
+    for (std::size_t i = 0; i < kFixedLength; ++i) {
+        bool digit = kFixedShape[i] == 'd';
+        masks.digitPlace[i] = digit ? static_cast<char>(0xFF) : 0;
+        masks.literal[i] = digit ? 0 : kFixedShape[i];
+    }
+    return masks;
+}
+constexpr ShapeMasks kShapeMasks = MakeShapeMasks();
+
+// All 29 positions at once, in two overlapping sixteen-byte loads.
+bool MatchesFixedShape(const char* p) {
+    static_assert(kFixedLength > 16 && kFixedLength <= 32);
+    auto matches16 = [](const char* bytes, std::size_t at) {
+        auto load = [](const char* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
+        const __m128i text = load(bytes + at);
+        const __m128i places = load(kShapeMasks.digitPlace + at);
+        const __m128i fromZero = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+        const __m128i isLiteral = _mm_cmpeq_epi8(text, load(kShapeMasks.literal + at));
+        const __m128i good = _mm_or_si128(_mm_and_si128(places, isDigit), _mm_andnot_si128(places, isLiteral));
+        return _mm_movemask_epi8(good) == 0xFFFF;
+    };
+    return matches16(p, 0) && matches16(p, kFixedLength - 16);
+}
+#else
 // One test per position, unrolled at compile time.
 template <std::size_t... I>
-bool MatchesFixedShape(const char* p, std::index_sequence<I...>) {
+bool MatchesFixedShapeAt(const char* p, std::index_sequence<I...>) {
     return ((kFixedShape[I] == 'd' ? IsDigit(p[I]) : p[I] == kFixedShape[I]) && ...);
 }
-
-constexpr std::size_t kFixedLength = sizeof kFixedShape - 1;
+bool MatchesFixedShape(const char* p) {
+    return MatchesFixedShapeAt(p, std::make_index_sequence<kFixedLength>());
+}
+#endif
 
 // `follower` is the character after the shape, '\0' at the end of the text.
 bool ScanFixedTimeLine(const char* p, char follower, TimeFields& fields) {
     static constexpr int kStarts[8] = {0, 3, 6, 9, 17, 20, 23, 26};
-    if (!MatchesFixedShape(p, std::make_index_sequence<kFixedLength>())) return false;
+    if (!MatchesFixedShape(p)) return false;
     if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
     for (int f = 0; f < 8; ++f) {
         const char* d = p + kStarts[f];
