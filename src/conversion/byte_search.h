@@ -49,37 +49,40 @@ inline char* FindEither(char* p, char* end, char a, char b) {
     return const_cast<char*>(FindEither(static_cast<const char*>(p), end, a, b));
 }
 
-// The LF bits of 64 bytes from `p` on: bit i is set when p[i] is an LF.
-inline std::uint64_t LfBitsOfChunk(const char* p) {
-    std::uint64_t bits = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (int part = 0; part < 4; ++part) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
-                << (16 * part);
-    }
-#else
-    for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
-#endif
-    return bits;
-}
+// What 64 bytes from `p` on hold, for the text-mode reader: the LF bits
+// (bit i set when p[i] is an LF), and whether some CR among them is not
+// followed by an LF (p[64] is looked at for the last one) or some byte is
+// NUL; those two are or-ed into `crAlone` and `nul`.
+struct ChunkFindings {
+    std::uint64_t lfBits = 0;
+    bool crAlone = false;
+    bool nul = false;
+};
 
-// Whether some CR in [p, end) is not followed by an LF; a CR at end - 1
-// does not count (what follows it is not known yet).
-inline bool HasCrNotBeforeLf(const char* p, const char* end) {
+inline ChunkFindings LookAtChunk(const char* p) {
+    ChunkFindings found;
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    __m128i lone = _mm_setzero_si128();
-    for (; end - p >= 17; p += 16) {
-        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        lone = _mm_or_si128(lone, _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    __m128i crAlone = zero;
+    __m128i nul = zero;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part + 1));
+        const __m128i isLf = _mm_cmpeq_epi8(here, lf);
+        found.lfBits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isLf))) << (16 * part);
+        crAlone = _mm_or_si128(crAlone, _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+        nul = _mm_or_si128(nul, _mm_cmpeq_epi8(here, zero));
     }
-    if (_mm_movemask_epi8(lone) != 0) return true;
+    found.crAlone = _mm_movemask_epi8(crAlone) != 0;
+    found.nul = _mm_movemask_epi8(nul) != 0;
+#else
+    for (int i = 0; i < 64; ++i) {
+        found.lfBits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+        found.crAlone |= p[i] == '\r' && p[i + 1] != '\n';
+        found.nul |= p[i] == '\0';
+    }
 #endif
-    for (; end - p >= 2; ++p)
-        if (p[0] == '\r' && p[1] != '\n') return true;
-    return false;
+    return found;
 }

@@ -148,8 +148,7 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
                 timeLine_.assign(line_);
                 ScanTimeLine(timeLine_.c_str(), times_);
             }
-            startFrame_ = TimeToFrame(times_[0], times_[1], times_[2], times_[3], rate_);
-            endFrame_ = TimeToFrame(times_[4], times_[5], times_[6], times_[7], rate_);
+            TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
         } else if (lineCount == 3) {
             if (WriteSubtitle() == Outcome::Failed) return Outcome::Failed;
             lineCount = 0;
@@ -176,45 +175,50 @@ std::string_view ConversionRun::TextOf(std::string_view line) const {
     return line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
 }
 
+// The eight decimal digits of `value` (below 10^8), leading zeros included,
+// as eight characters in memory order: split in halves, quarters and
+// digits, each step in all lanes of one 64-bit word at once.
+std::uint64_t EightDigits(std::uint32_t value) {
+    static_assert(std::endian::native == std::endian::little, "the first digit is the lowest byte");
+    std::uint64_t lanes = value / 10000 | static_cast<std::uint64_t>(value % 10000) << 32;
+    std::uint64_t high = (lanes * 10486 >> 20) & 0x0000007F0000007FULL;  // ÷ 100, exact below 10^4
+    lanes = high | (lanes - high * 100) << 16;
+    high = (lanes * 103 >> 10) & 0x000F000F000F000FULL;  // ÷ 10, exact below 100
+    lanes = high | (lanes - high * 10) << 8;
+    return lanes + 0x3030303030303030ULL;
+}
+
 // The signed decimal digits of `value` from `p` on, no padding; gives the
-// end of them. At most 11 characters. Two digits at a time: frame numbers
-// run to six or seven digits, two per subtitle.
+// end of them. At most 11 characters; writes up to 8 bytes past the end
+// (the caller's buffer has room). Frame numbers are two per subtitle and
+// run to seven or nine digits, so they are not made one digit at a time.
 char* PutDecimal(char* p, std::int32_t value) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     std::uint32_t magnitude = static_cast<std::uint32_t>(value);
     if (value < 0) {
         *p++ = '-';
         magnitude = 0 - magnitude;
     }
-    // The number of digits from the number of bits: 1233 / 4096 is just
-    // above log10(2), so this is the count or one too many.
-    static constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                                     100000, 1000000, 10000000, 100000000, 1000000000};
-    int length = (std::bit_width(magnitude) * 1233 >> 12) + 1;
-    if (length > 1 && magnitude < kPowersOfTen[length - 1]) --length;
-    char* end = p + length;
-    char* q = end;
-    while (magnitude >= 100) {
-        const char* pair = kPairs + 2 * (magnitude % 100);
-        magnitude /= 100;
-        *--q = pair[1];
-        *--q = pair[0];
+    constexpr std::uint32_t kTenToEight = 100000000;
+    if (magnitude >= kTenToEight) {
+        // One or two leading digits (the largest is 42), then eight.
+        std::uint32_t leading = magnitude / kTenToEight;
+        if (leading >= 10) *p++ = static_cast<char>('0' + leading / 10);
+        *p++ = static_cast<char>('0' + leading % 10);
+        std::uint64_t digits = EightDigits(magnitude % kTenToEight);
+        std::memcpy(p, &digits, 8);
+        return p + 8;
     }
-    if (magnitude >= 10) {
-        *--q = kPairs[2 * magnitude + 1];
-        *--q = kPairs[2 * magnitude];
-    } else {
-        *--q = static_cast<char>('0' + magnitude);
-    }
-    return end;
+    // The eight digits with the leading zeros shifted out; 0 keeps one.
+    std::uint64_t digits = EightDigits(magnitude);
+    int zeros = std::countr_zero((digits - 0x3030303030303030ULL) | (std::uint64_t{1} << 63)) / 8;
+    digits >>= 8 * zeros;
+    std::memcpy(p, &digits, 8);
+    return p + (8 - zeros);
 }
 
 // "{start}{end}", put together here and handed to the writer in one piece.
 void ConversionRun::WriteHead(TextWriter& out) const {
-    char head[2 * 11 + 4];
+    char head[2 * 11 + 4 + 8];  // two numbers, braces, and what PutDecimal may write past
     char* p = head;
     *p++ = '{';
     p = PutDecimal(p, startFrame_);

@@ -49,16 +49,26 @@ void TextReader::ClassifyBlock() {
         available_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
         stopByteSeen_ = true;
     }
-    nulInBlock_ = std::memchr(block_.data(), '\0', available_) != nullptr;
-    // A CR that is the text's last byte may have its LF in the next block;
-    // that line spans blocks and is read byte by byte anyway.
-    crOnlyBeforeLf_ = !HasCrNotBeforeLf(block_.data(), block_.data() + available_);
-    // Whole chunks are read (the block is a chunk longer); bits past the text go.
+    // Chunks are looked at whole, so the chunk past the text is filled with
+    // bytes that count as nothing, after an LF: a CR that is the text's last
+    // byte may have its LF in the next block (that line spans blocks and is
+    // read byte by byte anyway). The LF found there is taken out again.
+    char* text = block_.data();
+    std::memset(text + available_, 'x', kChunk);
+    text[available_] = kLf;
     chunkCount_ = (available_ + kChunk - 1) / kChunk;
-    for (std::size_t chunk = 0; chunk < chunkCount_; ++chunk)
-        lfMasks_[chunk] = LfBitsOfChunk(block_.data() + chunk * kChunk);
-    if (std::size_t rest = available_ % kChunk)
-        lfMasks_[chunkCount_ - 1] &= (std::uint64_t{1} << rest) - 1;
+    bool crAlone = false;
+    bool nul = false;
+    for (std::size_t chunk = 0; chunk < chunkCount_; ++chunk) {
+        const ChunkFindings found = LookAtChunk(text + chunk * kChunk);
+        lfMasks_[chunk] = found.lfBits;
+        crAlone |= found.crAlone;
+        nul |= found.nul;
+    }
+    if (available_ % kChunk != 0)
+        lfMasks_[chunkCount_ - 1] &= ~(std::uint64_t{1} << (available_ % kChunk));
+    nulInBlock_ = nul;
+    crOnlyBeforeLf_ = !crAlone;
 }
 
 // Points the masks at next_ after lines were read byte by byte.

@@ -203,10 +203,11 @@ std::int32_t TruncateToFrame(long double product) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
 }
 
+namespace {
+
 // The order of the operations is part of the result: each one is rounded
 // to the extended format on its own.
-std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
-                         float rate) {
+long double FramesOfTime(float hours, float minutes, float seconds, float milliseconds, float rate) {
     long double a = static_cast<long double>(hours) * 60.0L;
     a = a * 60.0L;
     long double b = static_cast<long double>(minutes) * 60.0L;
@@ -214,8 +215,24 @@ std::int32_t TimeToFrame(float hours, float minutes, float seconds, float millis
     t = t + static_cast<long double>(seconds);
     long double c = kSecondsPerMillisecond * static_cast<long double>(milliseconds);
     t = t + c;
-    t = t * static_cast<long double>(rate);
-    return TruncateToFrame(t);
+    return t * static_cast<long double>(rate);
+}
+
+}  // namespace
+
+std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
+                         float rate) {
+    return TruncateToFrame(FramesOfTime(hours, minutes, seconds, milliseconds, rate));
+}
+
+// Both products are worked out before either is truncated, so the two
+// chains of dependent operations overlap.
+void TimeLineToFrames(const TimeFields& fields, float rate, std::int32_t& startFrame,
+                      std::int32_t& endFrame) {
+    long double start = FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate);
+    long double end = FramesOfTime(fields[4], fields[5], fields[6], fields[7], rate);
+    startFrame = TruncateToFrame(start);
+    endFrame = TruncateToFrame(end);
 }
 
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate) {
