@@ -65,6 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // The scan of a line in place, without a NUL at its end: the same fields
+    // when it takes the line, none touched when it leaves it to the scan.
+    TimeFields inPlace = UntouchedFields();
+    if (ScanUsualTimeLine(text, inPlace)) {
+        FUZZ_CHECK(stored == 8);
+        for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], fields[i]));
+    } else {
+        for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], Untouched(i)));
+    }
+
     if (LibraryScanAgrees(text.c_str())) {
         TimeFields expected = UntouchedFields();
         int count = std::sscanf(text.c_str(), "%f:%f:%f,%f --> %f:%f:%f,%f\n", &expected[0],

@@ -3,11 +3,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
 
 #include "decimal_number.h"
 
@@ -59,34 +61,43 @@ constexpr const char* kTimeLinePattern = "%f:%f:%f,%f --> %f:%f:%f,%f\n";
 
 constexpr long double kSecondsPerMillisecond = 0.001L;  // nearest extended value
 
-// The usual time line, eight plain digit runs in the pattern's shape, read
-// directly; the general scan gives the same fields for it. Anything else
-// (signs, points, exponents, long numbers, a short line) is left to the
-// general scan and nothing is stored here.
-bool ScanPlainTimeLine(const char* p, TimeFields& fields) {
+// A time line of eight plain digit runs in the pattern's shape (hours past
+// 99, say), read directly from the line; the general scan gives the same
+// fields for it. Anything else (signs, points, exponents, long numbers, a
+// NUL, a short line) is left to the general scan and nothing is stored here.
+bool ScanPlainTimeLine(std::string_view line, TimeFields& fields) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto at = [end](const char* q) { return q < end ? *q : '\0'; };  // the text ends in a NUL
+    auto skipSpaces = [&](const char* q) {
+        while (q < end && IsSpace(*q)) ++q;
+        return q;
+    };
     TimeFields got;
     for (int i = 0; i < 8; ++i) {
         std::uint32_t value = 0;
         int digits = 0;
-        for (; IsDigit(*p) && digits < 9; ++p, ++digits) value = value * 10 + static_cast<std::uint32_t>(*p - '0');
-        if (digits == 0 || IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E') return false;
+        for (; IsDigit(at(p)) && digits < 9; ++p, ++digits) value = value * 10 + static_cast<std::uint32_t>(*p - '0');
+        const char next = at(p);
+        if (digits == 0 || IsDigit(next) || next == '.' || next == 'e' || next == 'E') return false;
         got[i] = static_cast<float>(value);
         if (i == 7) break;
         if (i == 3) {
-            p = SkipSpaces(p);
-            if (p[0] != '-' || p[1] != '-' || p[2] != '>') return false;
-            p = SkipSpaces(p + 3);
+            p = skipSpaces(p);
+            if (at(p) != '-' || at(p + 1) != '-' || at(p + 2) != '>') return false;
+            p = skipSpaces(p + 3);
         } else {
             char expected = (i == 2 || i == 6) ? ',' : ':';
-            if (*p++ != expected) return false;
+            if (at(p) != expected) return false;
+            ++p;
         }
     }
     fields = got;
     return true;
 }
 
-// The most common time line of all, "HH:MM:SS,mmm --> HH:MM:SS,mmm", read by
-// position. Whatever else follows must not continue the last number.
+// The most common time line of all, "HH:MM:SS,mmm --> HH:MM:SS,mmm" with
+// two-digit hours, matched sixteen bytes at a time where the processor can.
 constexpr char kFixedShape[] = "dd:dd:dd,ddd --> dd:dd:dd,ddd";
 
 constexpr std::size_t kFixedLength = sizeof kFixedShape - 1;
@@ -149,17 +160,76 @@ bool ScanFixedTimeLine(const char* p, char follower, TimeFields& fields) {
     return true;
 }
 
+// The same with hours of any width up to nine digits, read by position.
+// Whatever follows must not continue the last number.
+constexpr char kAfterStartHours[] = ":dd:dd,ddd --> ";
+constexpr char kAfterEndHours[] = ":dd:dd,ddd";
+
+// A digit where the shape has 'd', the shape's own character elsewhere; one
+// test per position, unrolled at compile time. The caller makes sure that
+// the text is long enough.
+template <const char* Shape, std::size_t... I>
+bool MatchesShape(const char* p, std::index_sequence<I...>) {
+    return ((Shape[I] == 'd' ? IsDigit(p[I]) : p[I] == Shape[I]) && ...);
+}
+
+template <const char* Shape>
+bool MatchesShapeAt(const char*& p, const char* end) {
+    constexpr std::size_t kLength = std::char_traits<char>::length(Shape);
+    if (end - p < static_cast<std::ptrdiff_t>(kLength) ||
+        !MatchesShape<Shape>(p, std::make_index_sequence<kLength>()))
+        return false;
+    p += kLength;
+    return true;
+}
+
+// One to nine digits at p, taken; false when there are none.
+bool TakeWholeNumber(const char*& p, const char* end, std::uint32_t& value) {
+    const char* first = p;
+    value = 0;
+    while (p < end && IsDigit(*p) && p - first < 9) value = value * 10 + static_cast<std::uint32_t>(*p++ - '0');
+    return p != first;
+}
+
+// Minutes, seconds and milliseconds from a text in the shape ":dd:dd,ddd".
+void StoreClock(const char* p, float* fields) {
+    auto two = [](const char* d) { return (d[0] - '0') * 10 + (d[1] - '0'); };
+    fields[0] = static_cast<float>(two(p + 1));
+    fields[1] = static_cast<float>(two(p + 4));
+    fields[2] = static_cast<float>(two(p + 7) * 10 + (p[9] - '0'));
+}
+
+bool ScanClockTimeLine(std::string_view line, TimeFields& fields) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::uint32_t startHours, endHours;
+    if (!TakeWholeNumber(p, end, startHours)) return false;
+    const char* startClock = p;
+    if (!MatchesShapeAt<kAfterStartHours>(p, end)) return false;
+    if (!TakeWholeNumber(p, end, endHours)) return false;
+    const char* endClock = p;
+    if (!MatchesShapeAt<kAfterEndHours>(p, end)) return false;
+    const char follower = p < end ? *p : '\0';  // the text ends in a NUL
+    if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
+    fields[0] = static_cast<float>(startHours);
+    StoreClock(startClock, &fields[1]);
+    fields[4] = static_cast<float>(endHours);
+    StoreClock(endClock, &fields[5]);
+    return true;
+}
+
 }  // namespace
 
 bool ScanUsualTimeLine(std::string_view line, TimeFields& fields) {
-    if (line.size() < kFixedLength) return false;
-    char follower = line.size() > kFixedLength ? line[kFixedLength] : '\0';
-    return ScanFixedTimeLine(line.data(), follower, fields);
+    if (line.size() >= kFixedLength) {
+        char follower = line.size() > kFixedLength ? line[kFixedLength] : '\0';
+        if (ScanFixedTimeLine(line.data(), follower, fields)) return true;
+    }
+    return ScanClockTimeLine(line, fields) || ScanPlainTimeLine(line, fields);
 }
 
 int ScanTimeLine(const char* text, TimeFields& fields) {
-    const std::string_view head(text, strnlen(text, kFixedLength + 1));
-    if (ScanUsualTimeLine(head, fields) || ScanPlainTimeLine(text, fields)) return 8;
+    if (ScanUsualTimeLine(text, fields)) return 8;
     const char* p = text;
     int stored = 0;
     for (const char* pattern = kTimeLinePattern; *pattern != '\0'; ++pattern) {

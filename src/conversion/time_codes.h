@@ -21,10 +21,10 @@ using TimeFields = std::array<float, 8>;
 // fields stored, or -1 when the text ended before the first number.
 int ScanTimeLine(const char* text, TimeFields& fields);
 
-// The usual "HH:MM:SS,mmm --> HH:MM:SS,mmm" at the start of `line`, read
-// without a NUL-terminated copy. Stores the fields the scan above would
-// store and gives true; false (nothing stored) for any other line, which is
-// then for the scan above.
+// The usual time lines, "HH:MM:SS,mmm --> HH:MM:SS,mmm" and others of
+// eight plain digit runs, read without a NUL-terminated copy. Stores the
+// fields the scan above would store and gives true; false (nothing stored)
+// for any other line, which is then for the scan above.
 bool ScanUsualTimeLine(std::string_view line, TimeFields& fields);
 
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,

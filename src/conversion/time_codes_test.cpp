@@ -150,6 +150,38 @@ TEST(ScanTimeLine, Rules) {
     }
 }
 
+// The run scans time lines where they stand in the input, without a NUL
+// after them: nothing past the line's end may count, and whatever is not
+// plain is left to the scan above, untouched.
+TEST(ScanUsualTimeLine, ReadsNothingPastTheLine) {
+    const struct {
+        std::string bytes;
+        std::size_t length;  // of the line within the bytes
+        bool taken;
+        TimeFields expected;
+    } cases[] = {
+        {"00:01:02,500 --> 00:01:05,2509", 29, true, {0, 1, 2, 500, 0, 1, 5, 250}},
+        {"00:01:02,500 --> 00:01:05,250\n9", 30, true, {0, 1, 2, 500, 0, 1, 5, 250}},
+        {"100:01:02,500 --> 100:01:05,259", 30, true, {100, 1, 2, 500, 100, 1, 5, 25}},
+        {"1:2:3,4-->5:6:7,8", 17, true, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"1:01:02,500 --> 123456789:01:05,250", 36, true, {1, 1, 2, 500, 123456792, 1, 5, 250}},
+        {"1234567890:01:02,500 --> 0:01:05,250", 36, false, {K, K, K, K, K, K, K, K}},
+        {"1:2:3,4 --> 5:6:7,", 17, false, {K, K, K, K, K, K, K, K}},
+        {"1:2:3,4 --> 5:6:7,8", 12, false, {K, K, K, K, K, K, K, K}},
+        {std::string("00:01:02,500 --> 00:01:05,2\0" "50", 30), 30, true, {0, 1, 2, 500, 0, 1, 5, 2}},
+        {std::string("00:01:02\0,500 --> 00:01:05,250", 30), 30, false, {K, K, K, K, K, K, K, K}},
+        {"00:01:02,500 --> 00:01:05,250.5", 31, false, {K, K, K, K, K, K, K, K}},
+        {"-1:2:3,4 --> 5:6:7,8", 20, false, {K, K, K, K, K, K, K, K}},
+    };
+    for (const auto& c : cases) {
+        TimeFields fields;
+        fields.fill(K);
+        EXPECT_EQ(ScanUsualTimeLine(std::string_view(c.bytes).substr(0, c.length), fields), c.taken)
+            << testing::PrintToString(c.bytes);
+        EXPECT_EQ(fields, c.expected) << testing::PrintToString(c.bytes);
+    }
+}
+
 TEST(ScanTimeLine, LongAndAbsurdNumbers) {
     TimeFields fields{};
     std::string manyZeros = "0." + std::string(100000, '0') + "1e100001:2";
