@@ -15,16 +15,13 @@ trap 'rm -rf "$work"' EXIT
 
 for mib in 1 50 500; do "$build/bench/make_srt" $mib "$work/in$mib.srt"; done
 
-# Best of three wall-clock seconds for a command.
-best_seconds() {
-  local best=""
-  for _ in 1 2 3; do
-    local s e
-    s=$(date +%s.%N); "$@"; e=$(date +%s.%N)
-    best=$(echo "$s $e ${best:-1e9}" | awk '{d=$2-$1; print (d<$3)?d:$3}')
-  done
-  echo "$best"
+# Wall-clock seconds of one run of a command.
+seconds_of() {
+  local s e
+  s=$(date +%s.%N); "$@"; e=$(date +%s.%N)
+  echo "$s $e" | awk '{print $2 - $1}'
 }
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b) ? a : b }'; }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
 printf '%-8s %12s %12s %8s\n' size "cat MiB/s" "conv MiB/s" ratio
@@ -32,8 +29,13 @@ for mib in 50 500; do
   in=$work/in$mib.srt
   bytes=$(stat -c %s "$in")
   cat "$in" > /dev/null  # into the page cache for both
-  t_cat=$(best_seconds sh -c "cat '$in' > '$work/cat.out'")
-  t_conv=$(best_seconds "$convert" -o "$work/conv.sub" "$in")
+  # Best of five each, taken in turns: this machine's speed drifts from one
+  # minute to the next, and both should see the same minutes.
+  t_cat=1e9 t_conv=1e9
+  for _ in 1 2 3 4 5; do
+    t_cat=$(min "$t_cat" "$(seconds_of sh -c "cat '$in' > '$work/cat.out'")")
+    t_conv=$(min "$t_conv" "$(seconds_of "$convert" -o "$work/conv.sub" "$in")")
+  done
   awk -v b="$bytes" -v c="$t_cat" -v v="$t_conv" -v m="$mib" \
     'BEGIN { mc=b/1048576/c; mv=b/1048576/v; printf "%-8s %12.0f %12.0f %8.2f\n", m " MiB", mc, mv, mv/mc }'
 done
