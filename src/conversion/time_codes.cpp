@@ -1,5 +1,6 @@
 #include "time_codes.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -96,72 +97,120 @@ bool ScanPlainTimeLine(std::string_view line, TimeFields& fields) {
     return true;
 }
 
-// The most common time line of all, "HH:MM:SS,mmm --> HH:MM:SS,mmm" with
-// two-digit hours, matched sixteen bytes at a time where the processor can.
-constexpr char kFixedShape[] = "dd:dd:dd,ddd --> dd:dd:dd,ddd";
-
-constexpr std::size_t kFixedLength = sizeof kFixedShape - 1;
+// The most common time lines of all, "HH:MM:SS,mmm --> HH:MM:SS,mmm" with
+// hours of the same width (one to four digits) at both ends, matched
+// sixteen bytes at a time where the processor can.
+template <int HourDigits>
+struct FixedShape {
+    static constexpr std::size_t kLength = 2 * HourDigits + 25;
+    static constexpr std::size_t kEndHours = HourDigits + 15;  // where the end's hours start
+    // 'd' for a digit, else the character itself.
+    static constexpr std::array<char, kLength> Text() {
+        std::array<char, kLength> text{};
+        constexpr char kClock[] = ":dd:dd,ddd";
+        constexpr char kArrow[] = " --> ";
+        std::size_t at = 0;
+        for (int end = 0; end < 2; ++end) {
+            for (int i = 0; i < HourDigits; ++i) text[at++] = 'd';
+            for (std::size_t i = 0; i + 1 < sizeof kClock; ++i) text[at++] = kClock[i];
+            if (end == 0)
+                for (std::size_t i = 0; i + 1 < sizeof kArrow; ++i) text[at++] = kArrow[i];
+        }
+        return text;
+    }
+    static constexpr std::array<char, kLength> kText = Text();
+};
 
 #if defined(__SSE2__)
-// Per position of the shape: all ones where a digit belongs, and the
+// Per position of a shape: all ones where a digit belongs, and the
 // character that belongs there otherwise.
+template <int HourDigits>
 struct ShapeMasks {
-    char digitPlace[kFixedLength];
-    char literal[kFixedLength];
-};
-constexpr ShapeMasks MakeShapeMasks() {
-    ShapeMasks masks{};
-    for (std::size_t i = 0; i < kFixedLength; ++i) {
-        bool digit = kFixedShape[i] == 'd';
-        masks.digitPlace[i] = digit ? static_cast<char>(0xFF) : 0;
-        masks.literal[i] = digit ? 0 : kFixedShape[i];
+    using Shape = FixedShape<HourDigits>;
+    static constexpr auto Make(bool digits) {
+        std::array<char, Shape::kLength> mask{};
+        for (std::size_t i = 0; i < Shape::kLength; ++i) {
+            bool digit = Shape::kText[i] == 'd';
+            mask[i] = digits ? (digit ? static_cast<char>(0xFF) : 0) : (digit ? 0 : Shape::kText[i]);
+        }
+        return mask;
     }
-    return masks;
-}
-constexpr ShapeMasks kShapeMasks = MakeShapeMasks();
+    static constexpr auto kDigitPlaces = Make(true);
+    static constexpr auto kLiterals = Make(false);
+};
 
-// All 29 positions at once, in two overlapping sixteen-byte loads.
+// Every position at once, in overlapping sixteen-byte loads.
+template <int HourDigits>
 bool MatchesFixedShape(const char* p) {
-    static_assert(kFixedLength > 16 && kFixedLength <= 32);
-    auto matches16 = [](const char* bytes, std::size_t at) {
+    using Masks = ShapeMasks<HourDigits>;
+    constexpr std::size_t kLength = FixedShape<HourDigits>::kLength;
+    static_assert(kLength > 16 && kLength <= 48);
+    auto matches16 = [p](std::size_t at) {
         auto load = [](const char* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
-        const __m128i text = load(bytes + at);
-        const __m128i places = load(kShapeMasks.digitPlace + at);
+        const __m128i text = load(p + at);
+        const __m128i places = load(Masks::kDigitPlaces.data() + at);
         const __m128i fromZero = _mm_sub_epi8(text, _mm_set1_epi8('0'));
         const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
-        const __m128i isLiteral = _mm_cmpeq_epi8(text, load(kShapeMasks.literal + at));
+        const __m128i isLiteral = _mm_cmpeq_epi8(text, load(Masks::kLiterals.data() + at));
         const __m128i good = _mm_or_si128(_mm_and_si128(places, isDigit), _mm_andnot_si128(places, isLiteral));
         return _mm_movemask_epi8(good) == 0xFFFF;
     };
-    return matches16(p, 0) && matches16(p, kFixedLength - 16);
+    if (!matches16(0)) return false;
+    if (kLength > 32 && !matches16(16)) return false;
+    return matches16(kLength - 16);
 }
 #else
 // One test per position, unrolled at compile time.
-template <std::size_t... I>
+template <int HourDigits, std::size_t... I>
 bool MatchesFixedShapeAt(const char* p, std::index_sequence<I...>) {
-    return ((kFixedShape[I] == 'd' ? IsDigit(p[I]) : p[I] == kFixedShape[I]) && ...);
+    constexpr auto& kText = FixedShape<HourDigits>::kText;
+    return ((kText[I] == 'd' ? IsDigit(p[I]) : p[I] == kText[I]) && ...);
 }
+template <int HourDigits>
 bool MatchesFixedShape(const char* p) {
-    return MatchesFixedShapeAt(p, std::make_index_sequence<kFixedLength>());
+    return MatchesFixedShapeAt<HourDigits>(p, std::make_index_sequence<FixedShape<HourDigits>::kLength>());
 }
 #endif
 
-// `follower` is the character after the shape, '\0' at the end of the text.
-bool ScanFixedTimeLine(const char* p, char follower, TimeFields& fields) {
-    static constexpr int kStarts[8] = {0, 3, 6, 9, 17, 20, 23, 26};
-    if (!MatchesFixedShape(p)) return false;
+// The line must hold at least the shape's length.
+template <int HourDigits>
+bool ScanFixedTimeLine(std::string_view line, TimeFields& fields) {
+    using Shape = FixedShape<HourDigits>;
+    const char* p = line.data();
+    if (!MatchesFixedShape<HourDigits>(p)) return false;
+    const char follower = line.size() > Shape::kLength ? p[Shape::kLength] : '\0';  // the text ends in a NUL
     if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
-    for (int f = 0; f < 8; ++f) {
-        const char* d = p + kStarts[f];
-        int value = (d[0] - '0') * 10 + (d[1] - '0');
-        if (f == 3 || f == 7) value = value * 10 + (d[2] - '0');
-        fields[f] = static_cast<float>(value);
+    auto digitsAt = [p](std::size_t at, int count) {
+        int value = 0;
+        for (int i = 0; i < count; ++i) value = value * 10 + (p[at + i] - '0');
+        return static_cast<float>(value);
+    };
+    for (std::size_t end = 0; end < 2; ++end) {
+        const std::size_t at = end * Shape::kEndHours;
+        fields[4 * end] = digitsAt(at, HourDigits);
+        fields[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
+        fields[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
+        fields[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
     }
     return true;
 }
 
-// The same with hours of any width up to nine digits, read by position.
-// Whatever follows must not continue the last number.
+// By the width of the start's hours.
+bool ScanFixedTimeLine(std::string_view line, TimeFields& fields) {
+    std::size_t hourDigits = 0;
+    while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
+    auto fits = [&line](std::size_t length) { return line.size() >= length; };
+    switch (hourDigits) {
+        case 1: return fits(FixedShape<1>::kLength) && ScanFixedTimeLine<1>(line, fields);
+        case 2: return fits(FixedShape<2>::kLength) && ScanFixedTimeLine<2>(line, fields);
+        case 3: return fits(FixedShape<3>::kLength) && ScanFixedTimeLine<3>(line, fields);
+        case 4: return fits(FixedShape<4>::kLength) && ScanFixedTimeLine<4>(line, fields);
+        default: return false;
+    }
+}
+
+// Any hours up to nine digits wide, read by position. Whatever follows must
+// not continue the last number.
 constexpr char kAfterStartHours[] = ":dd:dd,ddd --> ";
 constexpr char kAfterEndHours[] = ":dd:dd,ddd";
 
@@ -221,11 +270,8 @@ bool ScanClockTimeLine(std::string_view line, TimeFields& fields) {
 }  // namespace
 
 bool ScanUsualTimeLine(std::string_view line, TimeFields& fields) {
-    if (line.size() >= kFixedLength) {
-        char follower = line.size() > kFixedLength ? line[kFixedLength] : '\0';
-        if (ScanFixedTimeLine(line.data(), follower, fields)) return true;
-    }
-    return ScanClockTimeLine(line, fields) || ScanPlainTimeLine(line, fields);
+    return ScanFixedTimeLine(line, fields) || ScanClockTimeLine(line, fields) ||
+           ScanPlainTimeLine(line, fields);
 }
 
 int ScanTimeLine(const char* text, TimeFields& fields) {
