@@ -12,19 +12,9 @@
 #include <emmintrin.h>
 #endif
 
-// The first byte in [p, end) equal to `a` or `b`, or end.
-inline const char* FindEither(const char* p, const char* end, char a, char b) {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time where the processor has the instructions.
-    const __m128i va = _mm_set1_epi8(a);
-    const __m128i vb = _mm_set1_epi8(b);
-    while (end - p >= 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)));
-        if (hits) return p + std::countr_zero(static_cast<unsigned>(hits));
-        p += 16;
-    }
-#endif
+// The first byte in [p, end) equal to `a` or `b`, or end: eight bytes at a
+// time, then byte by byte. Where there is no SSE2, and for the short rest.
+inline const char* FindEitherByWords(const char* p, const char* end, char a, char b) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
         constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -45,6 +35,21 @@ inline const char* FindEither(const char* p, const char* end, char a, char b) {
     return p;
 }
 
+// The same, sixteen bytes at a time where the processor has the instructions.
+inline const char* FindEither(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    while (end - p >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)));
+        if (hits) return p + std::countr_zero(static_cast<unsigned>(hits));
+        p += 16;
+    }
+#endif
+    return FindEitherByWords(p, end, a, b);
+}
+
 inline char* FindEither(char* p, char* end, char a, char b) {
     return const_cast<char*>(FindEither(static_cast<const char*>(p), end, a, b));
 }
@@ -59,9 +64,20 @@ struct ChunkFindings {
     bool nul = false;
 };
 
-inline ChunkFindings LookAtChunk(const char* p) {
+// Byte by byte: where there is no SSE2, and to check the other against.
+inline ChunkFindings LookAtChunkByBytes(const char* p) {
     ChunkFindings found;
+    for (int i = 0; i < 64; ++i) {
+        found.lfBits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+        found.crAlone |= p[i] == '\r' && p[i + 1] != '\n';
+        found.nul |= p[i] == '\0';
+    }
+    return found;
+}
+
+inline ChunkFindings LookAtChunk(const char* p) {
 #if defined(__SSE2__)
+    ChunkFindings found;
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
@@ -77,12 +93,8 @@ inline ChunkFindings LookAtChunk(const char* p) {
     }
     found.crAlone = _mm_movemask_epi8(crAlone) != 0;
     found.nul = _mm_movemask_epi8(nul) != 0;
-#else
-    for (int i = 0; i < 64; ++i) {
-        found.lfBits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
-        found.crAlone |= p[i] == '\r' && p[i + 1] != '\n';
-        found.nul |= p[i] == '\0';
-    }
-#endif
     return found;
+#else
+    return LookAtChunkByBytes(p);
+#endif
 }
