@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LUMETTA_HAVE_AVX2_PATH 1
+#endif
 
 // The first byte in [p, end) equal to `a` or `b`, or end: eight bytes at a
 // time, then byte by byte. Where there is no SSE2, and for the short rest.
@@ -98,3 +102,52 @@ inline ChunkFindings LookAtChunk(const char* p) {
     return LookAtChunkByBytes(p);
 #endif
 }
+
+// The findings of `count` chunks from `p` on: their LF bits into
+// lfBits[0..count), the rest or-ed together. The 64 bytes after the last
+// chunk must be readable.
+inline ChunkFindings LookAtChunks(const char* p, std::size_t count, std::uint64_t* lfBits) {
+    ChunkFindings all;
+    for (std::size_t chunk = 0; chunk < count; ++chunk) {
+        const ChunkFindings found = LookAtChunk(p + chunk * 64);
+        lfBits[chunk] = found.lfBits;
+        all.crAlone |= found.crAlone;
+        all.nul |= found.nul;
+    }
+    return all;
+}
+
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+// The same 32 bytes at a time, for processors that have AVX2 (the program
+// asks the processor before it takes this way).
+__attribute__((target("avx2"))) inline ChunkFindings LookAtChunksAvx2(const char* p, std::size_t count,
+                                                                     std::uint64_t* lfBits) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i crAlone = zero;
+    __m256i nul = zero;
+    for (std::size_t chunk = 0; chunk < count; ++chunk, p += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i lfLow = _mm256_cmpeq_epi8(low, lf);
+        const __m256i lfHigh = _mm256_cmpeq_epi8(high, lf);
+        lfBits[chunk] = static_cast<std::uint32_t>(_mm256_movemask_epi8(lfLow)) |
+                        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(lfHigh))) << 32;
+        const __m256i lfAfterLow = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), lf);
+        const __m256i lfAfterHigh = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 33)), lf);
+        crAlone = _mm256_or_si256(crAlone, _mm256_andnot_si256(lfAfterLow, _mm256_cmpeq_epi8(low, cr)));
+        crAlone = _mm256_or_si256(crAlone, _mm256_andnot_si256(lfAfterHigh, _mm256_cmpeq_epi8(high, cr)));
+        nul = _mm256_or_si256(nul, _mm256_or_si256(_mm256_cmpeq_epi8(low, zero), _mm256_cmpeq_epi8(high, zero)));
+    }
+    ChunkFindings all;
+    all.crAlone = !_mm256_testz_si256(crAlone, crAlone);
+    all.nul = !_mm256_testz_si256(nul, nul);
+    return all;
+}
+
+inline bool ProcessorHasAvx2() {
+    static const bool kHas = __builtin_cpu_supports("avx2");
+    return kHas;
+}
+#endif

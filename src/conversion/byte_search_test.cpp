@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "byte_search.h"
 #include "time_line_shape.h"
@@ -17,6 +18,15 @@ std::string Scramble(std::mt19937& random, std::size_t size, const std::string& 
     std::string text(size, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     return text;
+}
+
+// Half the time every CR then stands before an LF, the case in which the
+// reader takes lines from the masks.
+void MaybeOnlyCrLf(std::mt19937& random, std::string& text) {
+    if (random() % 2) return;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\r' && text[i + 1] != '\n') text[i] = 'a';
+    if (!text.empty() && text.back() == '\r') text.back() = 'a';
 }
 
 TEST(ByteSearch, SixteenAtATimeAgreesWithThePortableSearch) {
@@ -37,7 +47,8 @@ TEST(ByteSearch, ChunkFindingsAgreeWithThePortableLook) {
     std::mt19937 random(12);
     for (int round = 0; round < 50000; ++round) {
         // 65 bytes: the chunk and the one after it, which a last CR needs.
-        const std::string text = Scramble(random, 65, std::string("a\r\n\0", 4) + "bcdefgh");
+        std::string text = Scramble(random, 65, std::string("a\r\n\0", 4) + "bcdefgh");
+        MaybeOnlyCrLf(random, text);
         const ChunkFindings fast = LookAtChunk(text.data());
         const ChunkFindings portable = LookAtChunkByBytes(text.data());
         ASSERT_EQ(fast.lfBits, portable.lfBits);
@@ -47,6 +58,39 @@ TEST(ByteSearch, ChunkFindingsAgreeWithThePortableLook) {
 }
 
 #if defined(__SSE2__)
+// Whole blocks of chunks, by every way this processor has, against the
+// chunk-by-chunk portable look.
+TEST(ByteSearch, BlockFindingsAgreeWithThePortableLook) {
+    std::mt19937 random(14);
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t count = 1 + random() % 20;
+        std::string text = Scramble(random, count * 64 + 64, std::string("a\r\n", 3) + "bcdefghijklmnop");
+        MaybeOnlyCrLf(random, text);
+        if (random() % 2) text[random() % text.size()] = '\0';
+        std::vector<std::uint64_t> expected(count), got(count);
+        ChunkFindings want;
+        for (std::size_t chunk = 0; chunk < count; ++chunk) {
+            const ChunkFindings found = LookAtChunkByBytes(text.data() + chunk * 64);
+            expected[chunk] = found.lfBits;
+            want.crAlone |= found.crAlone;
+            want.nul |= found.nul;
+        }
+        ChunkFindings all = LookAtChunks(text.data(), count, got.data());
+        ASSERT_EQ(got, expected);
+        ASSERT_EQ(all.crAlone, want.crAlone);
+        ASSERT_EQ(all.nul, want.nul);
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+        if (ProcessorHasAvx2()) {
+            std::vector<std::uint64_t> wide(count);
+            all = LookAtChunksAvx2(text.data(), count, wide.data());
+            ASSERT_EQ(wide, expected);
+            ASSERT_EQ(all.crAlone, want.crAlone);
+            ASSERT_EQ(all.nul, want.nul);
+        }
+#endif
+    }
+}
+
 // A usual time line with some of its characters changed, so that every
 // position is tried with a digit, the right character and a wrong one.
 template <int HourDigits>

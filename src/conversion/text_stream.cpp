@@ -57,18 +57,16 @@ void TextReader::ClassifyBlock() {
     std::memset(text + available_, 'x', kChunk);
     text[available_] = kLf;
     chunkCount_ = (available_ + kChunk - 1) / kChunk;
-    bool crAlone = false;
-    bool nul = false;
-    for (std::size_t chunk = 0; chunk < chunkCount_; ++chunk) {
-        const ChunkFindings found = LookAtChunk(text + chunk * kChunk);
-        lfMasks_[chunk] = found.lfBits;
-        crAlone |= found.crAlone;
-        nul |= found.nul;
-    }
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+    const ChunkFindings found = ProcessorHasAvx2() ? LookAtChunksAvx2(text, chunkCount_, lfMasks_.data())
+                                                   : LookAtChunks(text, chunkCount_, lfMasks_.data());
+#else
+    const ChunkFindings found = LookAtChunks(text, chunkCount_, lfMasks_.data());
+#endif
     if (available_ % kChunk != 0)
         lfMasks_[chunkCount_ - 1] &= ~(std::uint64_t{1} << (available_ % kChunk));
-    nulInBlock_ = nul;
-    crOnlyBeforeLf_ = !crAlone;
+    nulInBlock_ = found.nul;
+    crOnlyBeforeLf_ = !found.crAlone;
 }
 
 // Points the masks at next_ after lines were read byte by byte.
