@@ -16,6 +16,9 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Whether the general scan would read `c` as part of the number before it;
+// the quick scans take a number only where it ends.
+bool ContinuesNumber(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
 
 const char* SkipSpaces(const char* p) {
     while (IsSpace(*p)) ++p;
@@ -76,7 +79,7 @@ bool ScanPlainTimeLine(std::string_view line, TimeFields& fields) {
         int digits = 0;
         for (; IsDigit(at(p)) && digits < 9; ++p, ++digits) value = value * 10 + static_cast<std::uint32_t>(*p - '0');
         const char next = at(p);
-        if (digits == 0 || IsDigit(next) || next == '.' || next == 'e' || next == 'E') return false;
+        if (digits == 0 || ContinuesNumber(next)) return false;
         got[i] = static_cast<float>(value);
         if (i == 7) break;
         if (i == 3) {
@@ -100,7 +103,7 @@ bool ScanFixedTimeLine(std::string_view line, TimeFields& fields) {
     const char* p = line.data();
     if (!MatchesFixedShape<HourDigits>(p)) return false;
     const char follower = line.size() > Shape::kLength ? p[Shape::kLength] : '\0';  // the text ends in a NUL
-    if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
+    if (ContinuesNumber(follower)) return false;
     auto digitsAt = [p](std::size_t at, int count) {
         int value = 0;
         for (int i = 0; i < count; ++i) value = value * 10 + (p[at + i] - '0');
@@ -180,7 +183,7 @@ bool ScanClockTimeLine(std::string_view line, TimeFields& fields) {
     const char* endClock = p;
     if (!MatchesShapeAt<kAfterEndHours>(p, end)) return false;
     const char follower = p < end ? *p : '\0';  // the text ends in a NUL
-    if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
+    if (ContinuesNumber(follower)) return false;
     fields[0] = static_cast<float>(startHours);
     StoreClock(startClock, &fields[1]);
     fields[4] = static_cast<float>(endHours);
