@@ -91,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (float rate : rates) {
         CheckFrames(&fields[0], rate);
         CheckFrames(&fields[4], rate);
+        // The run's way to both frames, in integers where it can, gives the
+        // extended arithmetic's frames.
+        std::int32_t start = 0, end = 0;
+        TimeLineToFrames(fields, WholeTimeRate(rate), start, end);
+        FUZZ_CHECK(start == TimeToFrame(fields[0], fields[1], fields[2], fields[3], rate));
+        FUZZ_CHECK(end == TimeToFrame(fields[4], fields[5], fields[6], fields[7], rate));
         // A time code of whole seconds alone reaches the split threshold of
         // the same seconds exactly.
         for (float value : fields) {

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <exception>
 
+#include "background_io.h"
 #include "byte_search.h"
 #include "number_text.h"
 #include "raw_file.h"
@@ -24,10 +27,16 @@ std::int64_t InputFileSize(RawFile& input) {
     return size > 0 && size <= kLargestMeasured ? size : 0;
 }
 
+// The text streams' blocks stay in the processor's cache; the blocks read
+// and written by the threads are larger, for fewer system calls and fewer
+// hand-overs between the threads.
+constexpr std::size_t kTextBlockSize = 1 << 16;
+constexpr std::size_t kFileBlockSize = 1 << 18;
+
 class ConversionRun {
 public:
     ConversionRun(const std::string& outputPath, float rate, ConvertHost& host)
-        : outputPath_(outputPath), rate_(rate), host_(host) {}
+        : outputPath_(outputPath), rate_(rate), wholeRate_(rate), host_(host) {}
 
     int Run(const std::string& inputPath);
 
@@ -39,16 +48,22 @@ private:
     void WriteHead(TextWriter& out) const;
     std::string_view TextOf(std::string_view line) const;
     bool OpenOutput(const std::string& path);
+    void CloseInput();
+    bool FinishOutput();
     Outcome SwitchToSecondPart();
     void ReportProgress();
     Outcome Fail(const char* status);
 
     const std::string& outputPath_;
     const float rate_;
+    const WholeTimeRate wholeRate_;
     ConvertHost& host_;
 
     RawFile input_;
     RawFile output_;
+    // After the files: their threads end before the files are closed.
+    std::optional<BackgroundReader> readAhead_;
+    std::optional<BackgroundWriter> writeBehind_;
     TextReader* reader_ = nullptr;
     TextWriter* writer_ = nullptr;
     std::int64_t inputSize_ = 0;
@@ -76,8 +91,16 @@ int ConversionRun::Run(const std::string& inputPath) {
     if (!OpenOutput(outputPath_)) return 0;
     inputSize_ = InputFileSize(input_);
 
-    TextReader reader(input_);
-    TextWriter writer(output_);
+    // A file on a disk is read ahead; anything else (a pipe, a terminal)
+    // only as far as the text goes, as its bytes may be someone else's.
+    // Without a thread to spare, the run reads and writes by itself.
+    try {
+        if (input_.IsDiskFile()) readAhead_.emplace(input_, kFileBlockSize);
+        writeBehind_.emplace(output_, kFileBlockSize);
+    } catch (const std::exception&) {  // no thread, or no memory for its blocks
+    }
+    TextReader reader(readAhead_ ? static_cast<ByteSource&>(*readAhead_) : input_, kTextBlockSize);
+    TextWriter writer(writeBehind_ ? static_cast<ByteSink&>(*writeBehind_) : output_, kTextBlockSize);
     reader_ = &reader;
     writer_ = &writer;
     try {
@@ -88,9 +111,8 @@ int ConversionRun::Run(const std::string& inputPath) {
         return 0;
     }
 
-    input_.Close();
-    bool written = writer.Flush();
-    if (!output_.Close() || !written) {
+    CloseInput();
+    if (!FinishOutput()) {
         host_.SetStatusText(kErrorWritingOutput);
         return 0;
     }
@@ -112,10 +134,26 @@ bool ConversionRun::OpenOutput(const std::string& path) {
     return true;
 }
 
-ConversionRun::Outcome ConversionRun::Fail(const char* status) {
+void ConversionRun::CloseInput() {
+    readAhead_.reset();
     input_.Close();
-    if (writer_) writer_->Flush();
-    output_.Close();
+}
+
+// Everything written reaches the file, which is closed; false when any of
+// it failed.
+bool ConversionRun::FinishOutput() {
+    bool written = writer_->Flush();
+    if (writeBehind_) written = writeBehind_->Finish() && written;
+    return output_.Close() && written;
+}
+
+ConversionRun::Outcome ConversionRun::Fail(const char* status) {
+    CloseInput();
+    if (writer_) {
+        FinishOutput();
+    } else {
+        output_.Close();
+    }
     host_.SetStatusText(status);
     return Outcome::Failed;
 }
@@ -148,7 +186,7 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
                 timeLine_.assign(line_);
                 ScanTimeLine(timeLine_.c_str(), times_);
             }
-            TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
+            TimeLineToFrames(times_, wholeRate_, startFrame_, endFrame_);
         } else if (lineCount == 3) {
             if (WriteSubtitle() == Outcome::Failed) return Outcome::Failed;
             lineCount = 0;
@@ -161,8 +199,7 @@ ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
     const std::string secondPart = SecondPartName(outputPath_);
     // Opening the first part again under another name would truncate it.
     if (output_.IsSameFileAs(secondPart)) return Fail(kErrorOpeningOutput);
-    bool written = writer_->Flush();
-    if (!output_.Close() || !written) return Fail(kErrorWritingOutput);
+    if (!FinishOutput()) return Fail(kErrorWritingOutput);
     // The writer is empty now and goes on into the reopened output file.
     if (!OpenOutput(secondPart)) return Outcome::Failed;
     return Outcome::Converted;

@@ -38,9 +38,17 @@ public:
     // identity (device and file number), however the path is spelled.
     bool IsSameFileAs(const std::string& path) const;
 
+    // True for a file kept on a disk, whose reads end without waiting on
+    // anyone; false for a pipe, a terminal, a device or a folder.
+    bool IsDiskFile() const;
+
 private:
+    void StartWritingBack(std::size_t adding);
+
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
+    std::int64_t written_ = 0;      // bytes written since the file was opened
+    std::int64_t writtenBack_ = 0;  // of them, those sent on to the disk
 };
 
 // The characters that separate folders in a path on this platform.

@@ -87,4 +87,8 @@ bool RawFile::IsSameFileAs(const std::string& path) const {
            mine.nFileIndexLow == theirs.nFileIndexLow;
 }
 
+bool RawFile::IsDiskFile() const {
+    return IsOpen() && GetFileType(Handle(handle_)) == FILE_TYPE_DISK;
+}
+
 const char* FolderSeparators() { return "\\/:"; }

@@ -265,10 +265,15 @@ std::int32_t TimeToFrame(float hours, float minutes, float seconds, float millis
     return TruncateToFrame(FramesOfTime(hours, minutes, seconds, milliseconds, rate));
 }
 
-// Both products are worked out before either is truncated, so the two
-// chains of dependent operations overlap.
-void TimeLineToFrames(const TimeFields& fields, float rate, std::int32_t& startFrame,
-                      std::int32_t& endFrame) {
+// The usual whole fields go the integer way; for the others both products
+// are worked out before either is truncated, so that the two chains of
+// dependent operations overlap.
+void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& wholeRate,
+                      std::int32_t& startFrame, std::int32_t& endFrame) {
+    if (wholeRate.Frame(fields[0], fields[1], fields[2], fields[3], startFrame) &&
+        wholeRate.Frame(fields[4], fields[5], fields[6], fields[7], endFrame))
+        return;
+    const float rate = wholeRate.Value();
     long double start = FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate);
     long double end = FramesOfTime(fields[4], fields[5], fields[6], fields[7], rate);
     startFrame = TruncateToFrame(start);

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string_view>
 
+#include "whole_time_frame.h"
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "frame arithmetic needs long double to be the 80-bit extended format");
 
@@ -30,9 +32,10 @@ bool ScanUsualTimeLine(std::string_view line, TimeFields& fields);
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
                          float rate);
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate);
-// TimeToFrame of the start fields and of the end fields.
-void TimeLineToFrames(const TimeFields& fields, float rate, std::int32_t& startFrame,
-                      std::int32_t& endFrame);
+// TimeToFrame of the start fields and of the end fields, in integers
+// where they give the same frame.
+void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
+                      std::int32_t& startFrame, std::int32_t& endFrame);
 
 // The frame number of an extended-precision product: truncated toward zero
 // to 64 bits, low 32 bits kept; 0 for NaN or a magnitude of 2^63 or more.

@@ -1,0 +1,130 @@
+#include "background_io.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+BackgroundWriter::BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks)
+    : target_(target), blockSize_(std::max<std::size_t>(blockSize, 1)) {
+    filling_.reset(new char[blockSize_]);
+    for (int i = 1; i < std::max(blocks, 2); ++i) free_.emplace_back(new char[blockSize_]);
+    thread_ = std::thread(&BackgroundWriter::WriteBehind, this);
+}
+
+BackgroundWriter::~BackgroundWriter() {
+    if (used_ > 0) Hand();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();  // after the queue is written
+}
+
+bool BackgroundWriter::Write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const std::size_t n = std::min(size, blockSize_ - used_);
+        std::memcpy(filling_.get() + used_, data, n);
+        used_ += n;
+        data += n;
+        size -= n;
+        if (used_ == blockSize_) Hand();
+    }
+    return !failedSeen_;
+}
+
+void BackgroundWriter::Hand() {
+    std::unique_lock lock(mutex_);
+    queued_.push_back({std::move(filling_), used_});
+    ++blocksOut_;
+    changed_.notify_one();
+    changed_.wait(lock, [this] { return !free_.empty(); });
+    filling_ = std::move(free_.back());
+    free_.pop_back();
+    used_ = 0;
+    failedSeen_ = failed_;
+}
+
+bool BackgroundWriter::Finish() {
+    if (used_ > 0) Hand();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return blocksOut_ == 0; });
+    failedSeen_ = failed_;
+    return !failed_;
+}
+
+void BackgroundWriter::WriteBehind() {
+    std::unique_lock lock(mutex_);
+    // The free blocks' pages are brought in here, while the caller fills its first block.
+    for (IoBlock& block : free_) std::memset(block.get(), 0, blockSize_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !queued_.empty(); });
+        if (queued_.empty()) return;  // stopped, and all written
+        Queued next = std::move(queued_.front());
+        queued_.pop_front();
+        const bool skip = failed_;  // nothing reaches the target after a failure
+        lock.unlock();
+        const bool written = skip || target_.Write(next.block.get(), next.size);
+        lock.lock();
+        if (!written) failed_ = true;
+        free_.push_back(std::move(next.block));
+        --blocksOut_;
+        changed_.notify_one();
+    }
+}
+
+BackgroundReader::BackgroundReader(ByteSource& source, std::size_t readSize, int blocks)
+    : source_(source), readSize_(std::max<std::size_t>(readSize, 1)) {
+    for (int i = 0; i < std::max(blocks, 2); ++i) free_.emplace_back(new char[readSize_]);
+    thread_ = std::thread(&BackgroundReader::ReadAhead, this);
+}
+
+BackgroundReader::~BackgroundReader() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+}
+
+bool BackgroundReader::TakeFilled() {
+    std::unique_lock lock(mutex_);
+    if (current_.block) {
+        free_.push_back(std::move(current_.block));
+        changed_.notify_one();
+    }
+    changed_.wait(lock, [this] { return !ready_.empty(); });
+    current_ = std::move(ready_.front());
+    ready_.pop_front();
+    taken_ = 0;
+    if (current_.got > 0) return true;
+    over_ = true;
+    result_ = current_.got;
+    return false;
+}
+
+std::int64_t BackgroundReader::Read(char* buffer, std::size_t size) {
+    if (over_) return result_;
+    if (taken_ == static_cast<std::size_t>(current_.got) && !TakeFilled()) return result_;
+    const std::size_t n = std::min(size, static_cast<std::size_t>(current_.got) - taken_);
+    std::memcpy(buffer, current_.block.get() + taken_, n);
+    taken_ += n;
+    return static_cast<std::int64_t>(n);
+}
+
+void BackgroundReader::ReadAhead() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        if (stop_) return;
+        IoBlock block = std::move(free_.back());
+        free_.pop_back();
+        lock.unlock();
+        const std::int64_t got = source_.Read(block.get(), readSize_);
+        lock.lock();
+        ready_.push_back({std::move(block), got});
+        changed_.notify_one();
+        if (got <= 0) return;
+    }
+}

@@ -1,0 +1,98 @@
+// Reading ahead and writing behind on threads of their own, so that the
+// system's copying of a file's bytes overlaps the conversion of the bytes
+// before and after them. Whole blocks go between the threads; the caller's
+// bytes are copied in and out of them, which keeps the caller's own buffers
+// in its processor's cache. Bytes and errors come in the order of the calls.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "byte_io.h"
+
+// Left uninitialised: the first write into a page is what brings it in,
+// and that is left to the thread that writes it first.
+using IoBlock = std::unique_ptr<char[]>;
+
+// Writes what it is given to `target`, in order, on a thread of its own.
+// Nothing reaches the target after a write to it failed.
+class BackgroundWriter : public ByteSink {
+public:
+    BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks = 3);
+    ~BackgroundWriter() override;  // waits for what is queued
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    // Takes the bytes; false once an earlier write to the target failed.
+    bool Write(const char* data, std::size_t size) override;
+    // Waits until everything taken has reached the target; false when any
+    // write failed. Writing may go on afterwards, to the target reopened.
+    bool Finish();
+
+private:
+    struct Queued {
+        IoBlock block;
+        std::size_t size;
+    };
+    void Hand();  // the caller's block to the thread, and a free one back
+    void WriteBehind();
+
+    ByteSink& target_;
+    const std::size_t blockSize_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Queued> queued_;
+    std::vector<IoBlock> free_;  // blocks written, to be filled again
+    int blocksOut_ = 0;    // queued or being written
+    bool stop_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+
+    // The caller's side.
+    IoBlock filling_;
+    std::size_t used_ = 0;
+    bool failedSeen_ = false;
+};
+
+// Reads `source` ahead, `readSize` bytes at a time, on a thread of its own.
+// Only for sources whose reads never wait on anyone (files on a disk): the
+// thread may read past where the caller stops, and is waited for at the end.
+class BackgroundReader : public ByteSource {
+public:
+    BackgroundReader(ByteSource& source, std::size_t readSize, int blocks = 3);
+    ~BackgroundReader() override;
+    BackgroundReader(const BackgroundReader&) = delete;
+    BackgroundReader& operator=(const BackgroundReader&) = delete;
+
+    std::int64_t Read(char* buffer, std::size_t size) override;
+
+private:
+    struct Filled {
+        IoBlock block;
+        std::int64_t got;  // bytes; 0 at the end, -1 for an error
+    };
+    bool TakeFilled();  // false at the end or an error (in result_)
+    void ReadAhead();
+
+    ByteSource& source_;
+    const std::size_t readSize_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Filled> ready_;
+    std::vector<IoBlock> free_;  // blocks handed out, to be read into again
+    bool stop_ = false;
+    std::thread thread_;
+
+    // The caller's side.
+    Filled current_{{}, 0};  // the block being handed out
+    std::size_t taken_ = 0;
+    bool over_ = false;       // the end or an error was reached; it stays
+    std::int64_t result_ = 0;
+};

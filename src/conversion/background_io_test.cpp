@@ -1,0 +1,94 @@
+#include "background_io.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_io.h"
+
+namespace {
+
+std::string SomeBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245 + 12345;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// Everything `reader` hands out, `want` bytes per call, and what it gave at the end.
+std::string ReadToEnd(ByteSource& reader, std::size_t want, std::int64_t& last) {
+    std::string got;
+    std::string buffer(want, '\0');
+    while ((last = reader.Read(buffer.data(), want)) > 0) got.append(buffer.data(), static_cast<std::size_t>(last));
+    return got;
+}
+
+TEST(BackgroundReader, HandsOutTheSourceInOrderThenItsEndOrError) {
+    const struct {
+        std::size_t size, piece, readAhead, want;
+    } cases[] = {{2000, 1, 3, 1},           {5000, 7, 16, 5},          {20000, 100, 64, 1000},
+                 {20000, 4096, 1 << 16, 4096}, {20000, 20000, 20000, 20000}};
+    for (const auto& c : cases) {
+        const std::string bytes = SomeBytes(c.size);
+        for (bool failAtEnd : {false, true}) {
+            MemorySource source(bytes, c.piece, failAtEnd);
+            BackgroundReader reader(source, c.readAhead);
+            std::int64_t last = 0;
+            EXPECT_TRUE(ReadToEnd(reader, c.want, last) == bytes) << c.piece << " " << c.readAhead << " " << c.want;
+            const std::int64_t end = failAtEnd ? -1 : 0;
+            EXPECT_EQ(last, end);
+            char byte;
+            EXPECT_EQ(reader.Read(&byte, 1), end) << "the end stays";
+        }
+    }
+}
+
+TEST(BackgroundReader, StopsWhenTheCallerStopsEarly) {
+    // The thread waits for free blocks; going away must end it, not wait for the source.
+    MemorySource source(SomeBytes(1 << 20), 100);
+    {
+        BackgroundReader reader(source, 100, 2);
+        char buffer[10];
+        EXPECT_EQ(reader.Read(buffer, sizeof buffer), 10);
+    }
+    EXPECT_LT(source.reads, 10);
+}
+
+TEST(BackgroundWriter, BytesReachTheTargetInOrder) {
+    for (std::size_t block : {1, 7, 4096, 1 << 18}) {
+        // A hand-over per byte or few is slow: fewer bytes for the small blocks.
+        const std::string bytes = SomeBytes(block < 16 ? 2000 : 50000);
+        for (std::size_t piece : {1, 5, 4096, 50000}) {
+            MemorySink target;
+            {
+                BackgroundWriter writer(target, block);
+                for (std::size_t at = 0; at < bytes.size(); at += piece)
+                    ASSERT_TRUE(writer.Write(bytes.data() + at, std::min(piece, bytes.size() - at)));
+                EXPECT_TRUE(writer.Finish());
+                EXPECT_TRUE(target.bytes == bytes) << block << " " << piece << ": all there after Finish";
+                // Writing goes on after Finish, and going away writes what is queued.
+                ASSERT_TRUE(writer.Write("tail", 4));
+            }
+            EXPECT_TRUE(target.bytes == bytes + "tail") << block << " " << piece;
+        }
+    }
+}
+
+TEST(BackgroundWriter, AFailedWriteFailsTheRestAndStopsWriting) {
+    const std::string bytes = SomeBytes(1000);
+    MemorySink target(100);  // room for 100 bytes
+    BackgroundWriter writer(target, 10);
+    bool refused = false;
+    for (std::size_t at = 0; at < bytes.size(); at += 7) refused |= !writer.Write(bytes.data() + at, 7);
+    EXPECT_TRUE(refused) << "a later Write reports the failure";
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_FALSE(writer.Write("x", 1));
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_TRUE(target.bytes == bytes.substr(0, 100));
+    EXPECT_EQ(target.writes, 11) << "ten blocks, then the one that failed; nothing after it";
+}
+
+}  // namespace

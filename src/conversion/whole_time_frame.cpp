@@ -1,0 +1,30 @@
+#include "whole_time_frame.h"
+
+#include <bit>
+
+namespace {
+
+constexpr int kDistanceBits = 30;      // the least distance from a whole frame is 2^-30
+constexpr int kLargestShiftDown = 56;  // 125 × 2^56 still fits 63 bits
+
+}  // namespace
+
+WholeTimeRate::WholeTimeRate(float rate) : rate_(rate) {
+    // A positive normal single is (2^23 + fraction) × 2^(exponent - 150);
+    // the sign bit puts a negative one's exponent field above 255.
+    const auto bits = std::bit_cast<std::uint32_t>(rate);
+    const int biasedExponent = static_cast<int>(bits >> 23);
+    if (biasedExponent < 1 || biasedExponent > 254) return;
+    const std::uint32_t significand = (bits & 0x7FFFFF) | 0x800000;
+    const int zeros = std::countr_zero(significand);
+    oddPart_ = significand >> zeros;
+    // rate ÷ 1000 = odd part × 2^twos ÷ 125
+    const int twos = biasedExponent - 150 + zeros - 3;
+    shiftUp_ = twos > 0 ? twos : 0;
+    shiftDown_ = twos < 0 ? -twos : 0;
+    if (shiftUp_ > 63 || shiftDown_ > kLargestShiftDown) return;
+    largestThousandths_ = (std::numeric_limits<std::uint64_t>::max() >> shiftUp_) / oddPart_;
+    divisor_ = std::uint64_t{125} << shiftDown_;
+    margin_ = (divisor_ + (std::uint64_t{1} << kDistanceBits) - 1) >> kDistanceBits;
+    usable_ = true;
+}
