@@ -270,8 +270,9 @@ std::int32_t TimeToFrame(float hours, float minutes, float seconds, float millis
 // dependent operations overlap.
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& wholeRate,
                       std::int32_t& startFrame, std::int32_t& endFrame) {
-    if (wholeRate.Frame(fields[0], fields[1], fields[2], fields[3], startFrame) &&
-        wholeRate.Frame(fields[4], fields[5], fields[6], fields[7], endFrame))
+    WholeTimeFields whole;
+    if (AsWholeTimeFields(fields, whole) && wholeRate.Frame(&whole[0], startFrame) &&
+        wholeRate.Frame(&whole[4], endFrame))
         return;
     const float rate = wholeRate.Value();
     long double start = FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate);

@@ -5,17 +5,25 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 
 #include "time_codes.h"
 
 namespace {
 
+// Whole fields from 0 up, as the usual time lines give them.
+bool FrameOfWholeTime(const WholeTimeRate& rate, float h, float m, float s, float ms,
+                      std::int32_t& frame) {
+    WholeTimeFields whole;
+    return AsWholeTimeFields({h, m, s, ms, 0, 0, 0, 0}, whole) && rate.Frame(&whole[0], frame);
+}
+
 // Wherever the integer way gives a frame, it is the extended arithmetic's.
 void ExpectSameFrameWhereGiven(const WholeTimeRate& rate, float h, float m, float s, float ms,
                                int& given) {
     std::int32_t frame = -7;
-    if (!rate.Frame(h, m, s, ms, frame)) return;
+    if (!FrameOfWholeTime(rate, h, m, s, ms, frame)) return;
     ++given;
     ASSERT_EQ(frame, TimeToFrame(h, m, s, ms, rate.Value()))
         << h << ":" << m << ":" << s << "," << ms << " at " << rate.Value();
@@ -79,12 +87,43 @@ TEST(WholeTimeRate, LeavesTheDoubtfulAndTheUnusualToTheLongWay) {
     for (const auto& c : cases) {
         const WholeTimeRate whole(c.rate);
         std::int32_t frame = -7;
-        const bool given = whole.Frame(c.h, c.m, c.s, c.ms, frame);
+        const bool given = FrameOfWholeTime(whole, c.h, c.m, c.s, c.ms, frame);
         if (given) {
             EXPECT_EQ(frame, TimeToFrame(c.h, c.m, c.s, c.ms, c.rate));
             EXPECT_TRUE(std::signbit(c.h)) << "only the negative zero may be given";
         } else {
             EXPECT_EQ(frame, -7) << "untouched";
+        }
+    }
+}
+
+TEST(AsWholeTimeFields, TakesWholeNumbersBelowTwoToTheTwentyOnly) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float value;
+        bool whole;
+    } cases[] = {
+        {0, true},          {-0.0f, true},    {59, true},        {1048575, true},
+        {1048576, false},   {-1, false},      {0.5f, false},     {999.999f, false},
+        {1e-45f, false},    {3e9f, false},    {-3e9f, false},    {1e20f, false},
+        {INFINITY, false},  {-INFINITY, false}, {kNaN, false},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t place = 0; place < 8; ++place) {
+            std::array<float, 8> fields{1, 2, 3, 4, 5, 6, 7, 8};
+            fields[place] = c.value;
+            WholeTimeFields one{};
+            EXPECT_EQ(AsWholeTimeFieldsOneByOne(fields, one), c.whole) << c.value << " at " << place;
+            if (c.whole) {
+                EXPECT_EQ(one[place], static_cast<std::uint32_t>(c.value));
+            }
+#if defined(__SSE2__)
+            WholeTimeFields four{};
+            EXPECT_EQ(AsWholeTimeFieldsFourAtATime(fields, four), c.whole) << c.value << " at " << place;
+            if (c.whole) {
+                EXPECT_EQ(one, four);
+            }
+#endif
         }
     }
 }
