@@ -14,11 +14,6 @@ using WholeTimeFields = std::array<std::uint32_t, 8>;
 // True, and the fields, when every one of them is a whole number from 0 to
 // 2^20 - 1 (a negative zero counts as 0).
 bool AsWholeTimeFields(const std::array<float, 8>& fields, WholeTimeFields& whole);
-// The same, field by field where there is no SSE2; and to check the other against.
-bool AsWholeTimeFieldsOneByOne(const std::array<float, 8>& fields, WholeTimeFields& whole);
-#if defined(__SSE2__)
-bool AsWholeTimeFieldsFourAtATime(const std::array<float, 8>& fields, WholeTimeFields& whole);
-#endif
 
 // The rate as odd part × a power of two, taken apart once for many times.
 class WholeTimeRate {

@@ -112,18 +112,11 @@ TEST(AsWholeTimeFields, TakesWholeNumbersBelowTwoToTheTwentyOnly) {
         for (std::size_t place = 0; place < 8; ++place) {
             std::array<float, 8> fields{1, 2, 3, 4, 5, 6, 7, 8};
             fields[place] = c.value;
-            WholeTimeFields one{};
-            EXPECT_EQ(AsWholeTimeFieldsOneByOne(fields, one), c.whole) << c.value << " at " << place;
+            WholeTimeFields whole{};
+            EXPECT_EQ(AsWholeTimeFields(fields, whole), c.whole) << c.value << " at " << place;
             if (c.whole) {
-                EXPECT_EQ(one[place], static_cast<std::uint32_t>(c.value));
+                EXPECT_EQ(whole[place], static_cast<std::uint32_t>(c.value));
             }
-#if defined(__SSE2__)
-            WholeTimeFields four{};
-            EXPECT_EQ(AsWholeTimeFieldsFourAtATime(fields, four), c.whole) << c.value << " at " << place;
-            if (c.whole) {
-                EXPECT_EQ(one, four);
-            }
-#endif
         }
     }
 }
