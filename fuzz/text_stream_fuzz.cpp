@@ -113,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::string number = std::to_string(static_cast<std::int32_t>(want.position * 2654435761u));
         writer.WriteWithoutLf(number);
+        writer.WriteCharacter('|');
         written += want.text;
         written += number;
+        written += '|';
     }
     FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::End);
     FUZZ_CHECK(reader.Position() == end);

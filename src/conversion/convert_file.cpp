@@ -282,7 +282,7 @@ ConversionRun::Outcome ConversionRun::WriteSubtitle() {
         TextReader::Result read = reader_->ReadLine(line_);
         if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
         if (read == TextReader::Result::End || line_[0] == '\n') break;
-        out.WriteWithoutLf("|");
+        out.WriteCharacter('|');
         out.WriteWithoutLf(TextOf(line_));
         ReportProgress();
     }

@@ -92,6 +92,14 @@ public:
     // The same for a text known to hold no LF (a line cut at its end), which
     // needs no search.
     void WriteWithoutLf(std::string_view text) { Put(text.data(), text.size()); }
+    // One character that is not an LF.
+    void WriteCharacter(char c) {
+        if (used_ == block_.size()) {
+            PutAcrossBlocks(&c, 1);
+        } else {
+            block_[used_++] = c;
+        }
+    }
     // The line end: an LF, which reaches the sink as CR LF like every other.
     void WriteLineEnd() { Put("\r\n", 2); }
 

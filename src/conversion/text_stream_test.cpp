@@ -144,8 +144,9 @@ TEST(TextWriter, EveryLfBecomesCrLf) {
     writer.Write("a\nb\r\n\n");
     writer.WriteLineEnd();
     writer.WriteWithoutLf("0");
+    for (char c : "|||") writer.WriteCharacter(c == '\0' ? '.' : c);
     EXPECT_TRUE(writer.Flush());
-    EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n\r\n0");
+    EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n\r\n0|||.");
 }
 
 TEST(TextWriter, WritesInBlocksAndStopsAfterAFailure) {
