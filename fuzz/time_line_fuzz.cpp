@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The scan of a line in place, without a NUL at its end: the same fields
     // when it takes the line, none touched when it leaves it to the scan.
     TimeFields inPlace = UntouchedFields();
-    if (ScanUsualTimeLine(text, inPlace)) {
+    const bool usual = ScanUsualTimeLine(text, inPlace);
+    if (usual) {
         FUZZ_CHECK(stored == 8);
         for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], fields[i]));
     } else {
@@ -91,12 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (float rate : rates) {
         CheckFrames(&fields[0], rate);
         CheckFrames(&fields[4], rate);
-        // The run's way to both frames, in integers where it can, gives the
+        // The run's ways to both frames, in integers where they can, give the
         // extended arithmetic's frames.
+        const WholeTimeRate wholeRate(rate);
         std::int32_t start = 0, end = 0;
-        TimeLineToFrames(fields, WholeTimeRate(rate), start, end);
+        TimeLineToFrames(fields, wholeRate, start, end);
         FUZZ_CHECK(start == TimeToFrame(fields[0], fields[1], fields[2], fields[3], rate));
         FUZZ_CHECK(end == TimeToFrame(fields[4], fields[5], fields[6], fields[7], rate));
+        TimeFields direct = UntouchedFields();
+        std::int32_t directStart = 0, directEnd = 0;
+        const bool taken = UsualTimeLineToFrames(text, wholeRate, direct, directStart, directEnd);
+        FUZZ_CHECK(taken == usual);
+        if (taken) {
+            for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(direct[i], fields[i]));
+            FUZZ_CHECK(directStart == start && directEnd == end);
+        }
         // A time code of whole seconds alone reaches the split threshold of
         // the same seconds exactly.
         for (float value : fields) {

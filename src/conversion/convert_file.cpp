@@ -182,11 +182,11 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
 
         ++lineCount;
         if (lineCount == 2) {
-            if (!ScanUsualTimeLine(line_, times_)) {
+            if (!UsualTimeLineToFrames(line_, wholeRate_, times_, startFrame_, endFrame_)) {
                 timeLine_.assign(line_);
                 ScanTimeLine(timeLine_.c_str(), times_);
+                TimeLineToFrames(times_, wholeRate_, startFrame_, endFrame_);
             }
-            TimeLineToFrames(times_, wholeRate_, startFrame_, endFrame_);
         } else if (lineCount == 3) {
             if (WriteSubtitle() == Outcome::Failed) return Outcome::Failed;
             lineCount = 0;

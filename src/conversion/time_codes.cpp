@@ -96,39 +96,41 @@ bool ScanPlainTimeLine(std::string_view line, TimeFields& fields) {
     return true;
 }
 
-// The line must hold at least the shape's length.
+// The line must hold at least the shape's length. Gives the fields both as
+// the floats the scan stores and as the whole numbers they are.
 template <int HourDigits>
-bool ScanFixedTimeLine(std::string_view line, TimeFields& fields) {
+bool ScanFixedTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
     using Shape = FixedShape<HourDigits>;
     const char* p = line.data();
     if (!MatchesFixedShape<HourDigits>(p)) return false;
     const char follower = line.size() > Shape::kLength ? p[Shape::kLength] : '\0';  // the text ends in a NUL
     if (ContinuesNumber(follower)) return false;
     auto digitsAt = [p](std::size_t at, int count) {
-        int value = 0;
-        for (int i = 0; i < count; ++i) value = value * 10 + (p[at + i] - '0');
-        return static_cast<float>(value);
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
+        return value;
     };
     for (std::size_t end = 0; end < 2; ++end) {
         const std::size_t at = end * Shape::kEndHours;
-        fields[4 * end] = digitsAt(at, HourDigits);
-        fields[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
-        fields[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
-        fields[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
+        whole[4 * end] = digitsAt(at, HourDigits);
+        whole[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
+        whole[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
+        whole[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
     }
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = static_cast<float>(whole[i]);
     return true;
 }
 
 // By the width of the start's hours.
-bool ScanFixedTimeLine(std::string_view line, TimeFields& fields) {
+bool ScanFixedTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
     std::size_t hourDigits = 0;
     while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
     auto fits = [&line](std::size_t length) { return line.size() >= length; };
     switch (hourDigits) {
-        case 1: return fits(FixedShape<1>::kLength) && ScanFixedTimeLine<1>(line, fields);
-        case 2: return fits(FixedShape<2>::kLength) && ScanFixedTimeLine<2>(line, fields);
-        case 3: return fits(FixedShape<3>::kLength) && ScanFixedTimeLine<3>(line, fields);
-        case 4: return fits(FixedShape<4>::kLength) && ScanFixedTimeLine<4>(line, fields);
+        case 1: return fits(FixedShape<1>::kLength) && ScanFixedTimeLine<1>(line, fields, whole);
+        case 2: return fits(FixedShape<2>::kLength) && ScanFixedTimeLine<2>(line, fields, whole);
+        case 3: return fits(FixedShape<3>::kLength) && ScanFixedTimeLine<3>(line, fields, whole);
+        case 4: return fits(FixedShape<4>::kLength) && ScanFixedTimeLine<4>(line, fields, whole);
         default: return false;
     }
 }
@@ -194,7 +196,8 @@ bool ScanClockTimeLine(std::string_view line, TimeFields& fields) {
 }  // namespace
 
 bool ScanUsualTimeLine(std::string_view line, TimeFields& fields) {
-    return ScanFixedTimeLine(line, fields) || ScanClockTimeLine(line, fields) ||
+    WholeTimeFields whole;
+    return ScanFixedTimeLine(line, fields, whole) || ScanClockTimeLine(line, fields) ||
            ScanPlainTimeLine(line, fields);
 }
 
@@ -258,6 +261,16 @@ long double FramesOfTime(float hours, float minutes, float seconds, float millis
     return t * static_cast<long double>(rate);
 }
 
+// Both products are worked out before either is truncated, so that the two
+// chains of dependent operations overlap.
+void ExtendedFrames(const TimeFields& fields, float rate, std::int32_t& startFrame,
+                    std::int32_t& endFrame) {
+    long double start = FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate);
+    long double end = FramesOfTime(fields[4], fields[5], fields[6], fields[7], rate);
+    startFrame = TruncateToFrame(start);
+    endFrame = TruncateToFrame(end);
+}
+
 }  // namespace
 
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
@@ -265,22 +278,31 @@ std::int32_t TimeToFrame(float hours, float minutes, float seconds, float millis
     return TruncateToFrame(FramesOfTime(hours, minutes, seconds, milliseconds, rate));
 }
 
-// The usual whole fields go the integer way; for the others both products
-// are worked out before either is truncated, so that the two chains of
-// dependent operations overlap.
+// The usual whole fields go the integer way.
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& wholeRate,
                       std::int32_t& startFrame, std::int32_t& endFrame) {
     WholeTimeFields whole;
     if (AsWholeTimeFields(fields, whole) && wholeRate.Frame(&whole[0], startFrame) &&
         wholeRate.Frame(&whole[4], endFrame))
         return;
-    const float rate = wholeRate.Value();
-    long double start = FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate);
-    long double end = FramesOfTime(fields[4], fields[5], fields[6], fields[7], rate);
-    startFrame = TruncateToFrame(start);
-    endFrame = TruncateToFrame(end);
+    ExtendedFrames(fields, wholeRate.Value(), startFrame, endFrame);
 }
 
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate) {
     return TruncateToFrame(static_cast<long double>(seconds) * static_cast<long double>(rate));
+}
+
+// The fixed shapes' fields are whole and far below 2^20, so they go to the
+// integer frames without a look at the floats.
+bool UsualTimeLineToFrames(std::string_view line, const WholeTimeRate& rate, TimeFields& fields,
+                           std::int32_t& startFrame, std::int32_t& endFrame) {
+    WholeTimeFields whole;
+    if (ScanFixedTimeLine(line, fields, whole)) {
+        if (!rate.Frame(&whole[0], startFrame) || !rate.Frame(&whole[4], endFrame))
+            ExtendedFrames(fields, rate.Value(), startFrame, endFrame);
+        return true;
+    }
+    if (!ScanClockTimeLine(line, fields) && !ScanPlainTimeLine(line, fields)) return false;
+    TimeLineToFrames(fields, rate, startFrame, endFrame);
+    return true;
 }

@@ -37,6 +37,11 @@ std::int32_t SecondsToFrame(std::int32_t seconds, float rate);
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
                       std::int32_t& startFrame, std::int32_t& endFrame);
 
+// ScanUsualTimeLine and then TimeLineToFrames in one, for the lines the
+// former takes; false, nothing stored, for the others.
+bool UsualTimeLineToFrames(std::string_view line, const WholeTimeRate& rate, TimeFields& fields,
+                           std::int32_t& startFrame, std::int32_t& endFrame);
+
 // The frame number of an extended-precision product: truncated toward zero
 // to 64 bits, low 32 bits kept; 0 for NaN or a magnitude of 2^63 or more.
 std::int32_t TruncateToFrame(long double product);

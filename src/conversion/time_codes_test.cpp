@@ -152,7 +152,8 @@ TEST(ScanTimeLine, Rules) {
 
 // The run scans time lines where they stand in the input, without a NUL
 // after them: nothing past the line's end may count, and whatever is not
-// plain is left to the scan above, untouched.
+// plain is left to the scan above, untouched. The run takes the frames
+// straight from the same scan.
 TEST(ScanUsualTimeLine, ReadsNothingPastTheLine) {
     const struct {
         std::string bytes;
@@ -183,6 +184,24 @@ TEST(ScanUsualTimeLine, ReadsNothingPastTheLine) {
         EXPECT_EQ(ScanUsualTimeLine(std::string_view(c.bytes).substr(0, c.length), fields), c.taken)
             << testing::PrintToString(c.bytes);
         EXPECT_EQ(fields, c.expected) << testing::PrintToString(c.bytes);
+
+        // Straight to the frames: the same fields, and the frames of TimeToFrame.
+        for (float rate : {25.0f, k23976}) {
+            TimeFields direct;
+            direct.fill(K);
+            std::int32_t start = -7, end = -7;
+            EXPECT_EQ(UsualTimeLineToFrames(std::string_view(c.bytes).substr(0, c.length), WholeTimeRate(rate),
+                                            direct, start, end),
+                      c.taken);
+            EXPECT_EQ(direct, c.expected) << testing::PrintToString(c.bytes);
+            const auto& f = c.expected;
+            if (c.taken) {
+                EXPECT_EQ(start, TimeToFrame(f[0], f[1], f[2], f[3], rate)) << testing::PrintToString(c.bytes);
+                EXPECT_EQ(end, TimeToFrame(f[4], f[5], f[6], f[7], rate)) << testing::PrintToString(c.bytes);
+            } else {
+                EXPECT_EQ(start, -7);
+            }
+        }
     }
 }
 
