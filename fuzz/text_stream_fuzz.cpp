@@ -106,7 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
         // Lines alternate between the two ways of writing text.
         if (line.back() == '\n' && (written.size() & 1)) {
-            writer.WriteWithoutLf(line.substr(0, line.size() - 1));
+            if (reader.LineIsPadded() && (written.size() & 2)) {
+                writer.WritePaddedWithoutLf(line.substr(0, line.size() - 1));  // reads past the line
+            } else {
+                writer.WriteWithoutLf(line.substr(0, line.size() - 1));
+            }
             writer.WriteLineEnd();
         } else {
             writer.Write(line);

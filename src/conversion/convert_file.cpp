@@ -46,6 +46,7 @@ private:
     Outcome ReadRecords();
     Outcome WriteSubtitle();
     void WriteHead(TextWriter& out) const;
+    void WriteText(TextWriter& out, std::string_view text) const;
     std::string_view TextOf(std::string_view line) const;
     bool OpenOutput(const std::string& path);
     void CloseInput();
@@ -255,7 +256,10 @@ char* PutDecimal(char* p, std::int32_t value) {
 
 // "{start}{end}", put together here and handed to the writer in one piece.
 void ConversionRun::WriteHead(TextWriter& out) const {
-    char head[2 * 11 + 4 + 8];  // two numbers, braces, and what PutDecimal may write past
+    // Two numbers and braces, with room for what PutDecimal may write past
+    // them and for the padded move.
+    char head[TextWriter::kPadding + 8];
+    static_assert(2 * 11 + 4 + 8 <= sizeof head);
     char* p = head;
     *p++ = '{';
     p = PutDecimal(p, startFrame_);
@@ -263,7 +267,16 @@ void ConversionRun::WriteHead(TextWriter& out) const {
     *p++ = '{';
     p = PutDecimal(p, endFrame_);
     *p++ = '}';
-    out.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(p - head)));
+    out.WritePaddedWithoutLf(std::string_view(head, static_cast<std::size_t>(p - head)));
+}
+
+// A text from the line just read.
+void ConversionRun::WriteText(TextWriter& out, std::string_view text) const {
+    if (reader_->LineIsPadded()) {
+        out.WritePaddedWithoutLf(text);
+    } else {
+        out.WriteWithoutLf(text);
+    }
 }
 
 // The line buffer holds the record's first text line.
@@ -276,14 +289,14 @@ ConversionRun::Outcome ConversionRun::WriteSubtitle() {
 
     TextWriter& out = *writer_;
     WriteHead(out);
-    out.WriteWithoutLf(text);
+    WriteText(out, text);
 
     for (;;) {
         TextReader::Result read = reader_->ReadLine(line_);
         if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
         if (read == TextReader::Result::End || line_[0] == '\n') break;
         out.WriteCharacter('|');
-        out.WriteWithoutLf(TextOf(line_));
+        WriteText(out, TextOf(line_));
         ReportProgress();
     }
     out.WriteLineEnd();

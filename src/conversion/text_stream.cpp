@@ -15,7 +15,7 @@ constexpr char kCtrlZ = '\x1a';
 TextReader::TextReader(ByteSource& source, std::size_t blockSize)
     : source_(source),
       block_((blockSize > 0 ? blockSize : 1) + kChunk),
-      lfMasks_((block_.size() + kChunk - 1) / kChunk) {}
+      lfMasks_((block_.size() + kChunk - 1) / kChunk + 2) {}
 
 bool TextReader::Refill() {
     if (ended_ || error_) return false;
@@ -65,6 +65,7 @@ void TextReader::ClassifyBlock() {
 #endif
     if (available_ % kChunk != 0)
         lfMasks_[chunkCount_ - 1] &= ~(std::uint64_t{1} << (available_ % kChunk));
+    lfMasks_[chunkCount_] = lfMasks_[chunkCount_ + 1] = 0;
     nulInBlock_ = found.nul;
     crOnlyBeforeLf_ = !found.crAlone;
 }
@@ -123,12 +124,12 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
 }
 
 TextWriter::TextWriter(ByteSink& sink, std::size_t blockSize)
-    : sink_(sink), block_(blockSize > 1 ? blockSize : 2) {}
+    : sink_(sink), capacity_(blockSize > 1 ? blockSize : 2), block_(capacity_) {}
 
 void TextWriter::PutAcrossBlocks(const char* data, std::size_t size) {
     while (size > 0 && !failed_) {
-        if (used_ == block_.size() && !Flush()) return;
-        std::size_t n = std::min(size, block_.size() - used_);
+        if (used_ == capacity_ && !Flush()) return;
+        std::size_t n = std::min(size, capacity_ - used_);
         std::memcpy(block_.data() + used_, data, n);
         used_ += n;
         data += n;

@@ -32,6 +32,10 @@ public:
     // False when the last line surely holds no NUL byte (its block had none),
     // so that its text ends only at its LF.
     bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
+    // True when TextWriter::kPadding bytes may be read from the last line's
+    // start, whatever its length: it stands in the block, which has that
+    // much room after its text.
+    bool LineIsPadded() const { return !lineInSpill_; }
 
     // Offset in the source of the next byte not yet taken, CR bytes counted.
     std::int64_t Position() const { return position_; }
@@ -48,12 +52,19 @@ private:
     // only CR bytes stand before an LF: found through the block's LF masks,
     // with no search. False, nothing taken, when the block has no LF left.
     bool TakeLineInBlock(std::string_view& line) {
+        // Most lines are shorter than a chunk, so their LF is in this chunk
+        // or the next; which of the two is picked without a jump, as it
+        // varies from line to line. (The two masks past the text are 0.)
         std::uint64_t bits = lfBits_;
-        while (bits == 0) {
-            if (chunk_ + 1 >= chunkCount_) return false;
-            bits = lfMasks_[++chunk_];
+        const bool here = bits != 0;
+        bits = here ? bits : lfMasks_[chunk_ + 1];
+        std::size_t chunk = chunk_ + (here ? 0 : 1);
+        while (bits == 0) {  // a long line, or no LF left in the block
+            if (chunk + 1 >= chunkCount_) return false;
+            bits = lfMasks_[++chunk];
         }
-        std::size_t lf = chunk_ * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
+        chunk_ = chunk;
+        std::size_t lf = chunk * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
         lfBits_ = bits & (bits - 1);
         char* begin = block_.data() + next_;
         char* end = block_.data() + lf;
@@ -92,9 +103,22 @@ public:
     // The same for a text known to hold no LF (a line cut at its end), which
     // needs no search.
     void WriteWithoutLf(std::string_view text) { Put(text.data(), text.size()); }
+    // Bytes that may be read from the start of a padded text, whatever its length.
+    static constexpr std::size_t kPadding = 64;
+    // The same for a text after which there is room enough to read kPadding
+    // bytes from its start: a short one is moved in one piece of that fixed
+    // size, with no look at its length (which varies from line to line).
+    void WritePaddedWithoutLf(std::string_view text) {
+        if (text.size() <= kPadding && capacity_ - used_ >= kPadding) {
+            std::memcpy(block_.data() + used_, text.data(), kPadding);
+            used_ += text.size();
+        } else {
+            Put(text.data(), text.size());
+        }
+    }
     // One character that is not an LF.
     void WriteCharacter(char c) {
-        if (used_ == block_.size()) {
+        if (used_ == capacity_) {
             PutAcrossBlocks(&c, 1);
         } else {
             block_[used_++] = c;
@@ -110,7 +134,7 @@ public:
 
 private:
     void Put(const char* data, std::size_t size) {
-        if (size <= block_.size() - used_) {  // the usual case: room in the block
+        if (size <= capacity_ - used_) {  // the usual case: room in the block
             std::memcpy(block_.data() + used_, data, size);
             used_ += size;
         } else {
@@ -120,6 +144,7 @@ private:
     void PutAcrossBlocks(const char* data, std::size_t size);
 
     ByteSink& sink_;
+    const std::size_t capacity_;
     std::vector<char> block_;
     std::size_t used_ = 0;
     bool failed_ = false;

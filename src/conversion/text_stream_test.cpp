@@ -25,6 +25,12 @@ ReadAll ReadLines(ByteSource& source, std::size_t blockSize) {
         all.lines.emplace_back(line);
         all.positions.push_back(reader.Position());
         EXPECT_TRUE(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
+        if (reader.LineIsPadded()) {  // out of bounds, the address sanitizer would say so
+            char padding[TextWriter::kPadding];
+            std::memcpy(padding, line.data(), sizeof padding);
+            static volatile char lastByte;
+            lastByte = padding[sizeof padding - 1];
+        }
     }
     all.positions.push_back(reader.Position());
     return all;
@@ -145,8 +151,22 @@ TEST(TextWriter, EveryLfBecomesCrLf) {
     writer.WriteLineEnd();
     writer.WriteWithoutLf("0");
     for (char c : "|||") writer.WriteCharacter(c == '\0' ? '.' : c);
+    const std::string padded = "pad" + std::string(TextWriter::kPadding, '#');
+    writer.WritePaddedWithoutLf(std::string_view(padded).substr(0, 3));
     EXPECT_TRUE(writer.Flush());
-    EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n\r\n0|||.");
+    EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n\r\n0|||.pad");
+
+    // In a block with room, the fixed-size move leaves only the text's own bytes.
+    MemorySink roomy;
+    TextWriter large(roomy, 1000);
+    for (std::size_t length : {0, 1, 17, 63, 64, 65}) {
+        const std::string text = std::string(length, 'a') + std::string(TextWriter::kPadding, '#');
+        large.WritePaddedWithoutLf(std::string_view(text).substr(0, length));
+        large.WriteCharacter('|');
+    }
+    EXPECT_TRUE(large.Flush());
+    EXPECT_EQ(roomy.bytes, "|a|" + std::string(17, 'a') + "|" + std::string(63, 'a') + "|" +
+                               std::string(64, 'a') + "|" + std::string(65, 'a') + "|");
 }
 
 TEST(TextWriter, WritesInBlocksAndStopsAfterAFailure) {
