@@ -26,10 +26,8 @@ ReadAll ReadLines(ByteSource& source, std::size_t blockSize) {
         all.positions.push_back(reader.Position());
         EXPECT_TRUE(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
         if (reader.LineIsPadded()) {  // out of bounds, the address sanitizer would say so
-            char padding[TextWriter::kPadding];
-            std::memcpy(padding, line.data(), sizeof padding);
-            static volatile char lastByte;
-            lastByte = padding[sizeof padding - 1];
+            const std::string padded(line.data(), TextWriter::kPadding);
+            EXPECT_EQ(std::string_view(padded).substr(0, line.size()), line.substr(0, padded.size()));
         }
     }
     all.positions.push_back(reader.Position());
