@@ -44,6 +44,8 @@ private:
     enum class Outcome { Converted, Failed };
 
     Outcome ReadRecords();
+    TextReader::Result ReadRecordLine();
+    Outcome Ended(TextReader::Result read);
     Outcome WriteSubtitle();
     void WriteHead(TextWriter& out) const;
     void WriteText(TextWriter& out, std::string_view text) const;
@@ -173,26 +175,36 @@ void ConversionRun::ReportProgress() {
 
 // Lines are told apart by their place in the record alone: counter line,
 // time line, first text line, then further text lines up to a blank line.
+// The three places are three reads in a row, each followed by the progress;
+// the input may end at any of them.
 ConversionRun::Outcome ConversionRun::ReadRecords() {
-    int lineCount = 0;
     for (;;) {
-        TextReader::Result read = reader_->ReadLine(line_);
-        ReportProgress();
-        if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
-        if (read == TextReader::Result::End) return Outcome::Converted;
+        TextReader::Result read = ReadRecordLine();  // the counter line, ignored
+        if (read != TextReader::Result::Line) return Ended(read);
 
-        ++lineCount;
-        if (lineCount == 2) {
-            if (!UsualTimeLineToFrames(line_, wholeRate_, times_, startFrame_, endFrame_)) {
-                timeLine_.assign(line_);
-                ScanTimeLine(timeLine_.c_str(), times_);
-                TimeLineToFrames(times_, wholeRate_, startFrame_, endFrame_);
-            }
-        } else if (lineCount == 3) {
-            if (WriteSubtitle() == Outcome::Failed) return Outcome::Failed;
-            lineCount = 0;
+        read = ReadRecordLine();
+        if (read != TextReader::Result::Line) return Ended(read);
+        if (!UsualTimeLineToFrames(line_, wholeRate_, times_, startFrame_, endFrame_)) {
+            timeLine_.assign(line_);
+            ScanTimeLine(timeLine_.c_str(), times_);
+            TimeLineToFrames(times_, wholeRate_, startFrame_, endFrame_);
         }
+
+        read = ReadRecordLine();
+        if (read != TextReader::Result::Line) return Ended(read);
+        if (WriteSubtitle() == Outcome::Failed) return Outcome::Failed;
     }
+}
+
+TextReader::Result ConversionRun::ReadRecordLine() {
+    TextReader::Result read = reader_->ReadLine(line_);
+    ReportProgress();
+    return read;
+}
+
+// Where a read in the records gave no line.
+ConversionRun::Outcome ConversionRun::Ended(TextReader::Result read) {
+    return read == TextReader::Result::Error ? Fail(kErrorReadingInput) : Outcome::Converted;
 }
 
 ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {

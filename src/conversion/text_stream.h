@@ -56,9 +56,9 @@ private:
         // or the next; which of the two is picked without a jump, as it
         // varies from line to line. (The two masks past the text are 0.)
         std::uint64_t bits = lfBits_;
-        const bool here = bits != 0;
-        bits = here ? bits : lfMasks_[chunk_ + 1];
-        std::size_t chunk = chunk_ + (here ? 0 : 1);
+        const std::uint64_t here = 0 - static_cast<std::uint64_t>(bits != 0);  // all ones or none
+        bits = (bits & here) | (lfMasks_[chunk_ + 1] & ~here);
+        std::size_t chunk = chunk_ + static_cast<std::size_t>(here + 1);  // + 1 when not here
         while (bits == 0) {  // a long line, or no LF left in the block
             if (chunk + 1 >= chunkCount_) return false;
             bits = lfMasks_[++chunk];
