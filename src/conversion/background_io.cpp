@@ -7,7 +7,7 @@
 BackgroundWriter::BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks)
     : target_(target), blockSize_(std::max<std::size_t>(blockSize, 1)) {
     filling_.reset(new char[blockSize_]);
-    for (int i = 1; i < std::max(blocks, 2); ++i) free_.emplace_back(new char[blockSize_]);
+    for (int i = 1; i < std::max(blocks, 3); ++i) free_.emplace_back(new char[blockSize_]);
     thread_ = std::thread(&BackgroundWriter::WriteBehind, this);
 }
 
@@ -37,7 +37,7 @@ void BackgroundWriter::Hand() {
     std::unique_lock lock(mutex_);
     queued_.push_back({std::move(filling_), used_});
     ++blocksOut_;
-    changed_.notify_one();
+    if (queued_.size() >= kWakeAt) changed_.notify_one();
     changed_.wait(lock, [this] { return !free_.empty(); });
     filling_ = std::move(free_.back());
     free_.pop_back();
@@ -48,7 +48,10 @@ void BackgroundWriter::Hand() {
 bool BackgroundWriter::Finish() {
     if (used_ > 0) Hand();
     std::unique_lock lock(mutex_);
+    finishing_ = true;
+    changed_.notify_one();
     changed_.wait(lock, [this] { return blocksOut_ == 0; });
+    finishing_ = false;
     failedSeen_ = failed_;
     return !failed_;
 }
@@ -58,7 +61,9 @@ void BackgroundWriter::WriteBehind() {
     // The free blocks' pages are brought in here, while the caller fills its first block.
     for (IoBlock& block : free_) std::memset(block.get(), 0, blockSize_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || !queued_.empty(); });
+        changed_.wait(lock, [this] {
+            return queued_.size() >= kWakeAt || ((stop_ || finishing_) && !queued_.empty()) || stop_;
+        });
         if (queued_.empty()) return;  // stopped, and all written
         Queued next = std::move(queued_.front());
         queued_.pop_front();
@@ -75,7 +80,7 @@ void BackgroundWriter::WriteBehind() {
 
 BackgroundReader::BackgroundReader(ByteSource& source, std::size_t readSize, int blocks)
     : source_(source), readSize_(std::max<std::size_t>(readSize, 1)) {
-    for (int i = 0; i < std::max(blocks, 2); ++i) free_.emplace_back(new char[readSize_]);
+    for (int i = 0; i < std::max(blocks, 3); ++i) free_.emplace_back(new char[readSize_]);
     thread_ = std::thread(&BackgroundReader::ReadAhead, this);
 }
 
@@ -92,7 +97,7 @@ bool BackgroundReader::TakeFilled() {
     std::unique_lock lock(mutex_);
     if (current_.block) {
         free_.push_back(std::move(current_.block));
-        changed_.notify_one();
+        if (free_.size() >= kWakeAt) changed_.notify_one();
     }
     changed_.wait(lock, [this] { return !ready_.empty(); });
     current_ = std::move(ready_.front());
@@ -116,7 +121,8 @@ std::int64_t BackgroundReader::Read(char* buffer, std::size_t size) {
 void BackgroundReader::ReadAhead() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        // Once awake, every free block is read into before the next sleep.
+        if (free_.empty()) changed_.wait(lock, [this] { return stop_ || free_.size() >= kWakeAt; });
         if (stop_) return;
         IoBlock block = std::move(free_.back());
         free_.pop_back();

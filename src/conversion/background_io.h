@@ -1,6 +1,7 @@
 // Reading ahead and writing behind on threads of their own, so that the
 // system's copying of a file's bytes overlaps the conversion of the bytes
-// before and after them. Whole blocks go between the threads; the caller's
+// before and after them. A thread is woken only when two blocks wait for
+// it (waking one costs the caller a system call), or at the end. Whole blocks go between the threads; the caller's
 // bytes are copied in and out of them, which keeps the caller's own buffers
 // in its processor's cache. Bytes and errors come in the order of the calls.
 #pragma once
@@ -17,6 +18,9 @@
 
 #include "byte_io.h"
 
+// Blocks waiting for a background thread before it is woken.
+inline constexpr std::size_t kWakeAt = 2;
+
 // Left uninitialised: the first write into a page is what brings it in,
 // and that is left to the thread that writes it first.
 using IoBlock = std::unique_ptr<char[]>;
@@ -25,7 +29,7 @@ using IoBlock = std::unique_ptr<char[]>;
 // Nothing reaches the target after a write to it failed.
 class BackgroundWriter : public ByteSink {
 public:
-    BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks = 3);
+    BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks = 4);
     ~BackgroundWriter() override;  // waits for what is queued
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
@@ -52,6 +56,7 @@ private:
     std::vector<IoBlock> free_;  // blocks written, to be filled again
     int blocksOut_ = 0;    // queued or being written
     bool stop_ = false;
+    bool finishing_ = false;  // the caller waits for the queue to be written
     bool failed_ = false;
     std::thread thread_;
 
@@ -66,7 +71,7 @@ private:
 // thread may read past where the caller stops, and is waited for at the end.
 class BackgroundReader : public ByteSource {
 public:
-    BackgroundReader(ByteSource& source, std::size_t readSize, int blocks = 3);
+    BackgroundReader(ByteSource& source, std::size_t readSize, int blocks = 4);
     ~BackgroundReader() override;
     BackgroundReader(const BackgroundReader&) = delete;
     BackgroundReader& operator=(const BackgroundReader&) = delete;
