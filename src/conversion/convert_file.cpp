@@ -71,7 +71,8 @@ private:
     TextWriter* writer_ = nullptr;
     std::int64_t inputSize_ = 0;
     std::int32_t percent_ = 0;
-    std::int64_t nextPercentAt_ = 0;
+    static constexpr std::int64_t kNever = INT64_MAX;
+    std::int64_t nextPercentAt_ = kNever;
     std::string_view line_;  // valid until the next read
     std::string timeLine_;   // the time line, NUL-terminated for the scan
     TimeFields times_{};  // 0 until the first time line of this run
@@ -93,6 +94,7 @@ int ConversionRun::Run(const std::string& inputPath) {
     }
     if (!OpenOutput(outputPath_)) return 0;
     inputSize_ = InputFileSize(input_);
+    nextPercentAt_ = inputSize_ > 0 ? 0 : kNever;
 
     // A file on a disk is read ahead; anything else (a pipe, a terminal)
     // only as far as the text goes, as its bytes may be someone else's.
@@ -163,12 +165,13 @@ ConversionRun::Outcome ConversionRun::Fail(const char* status) {
 
 // position × 100 ÷ size, truncated. Positions only grow, so the division is
 // done only when the percentage moves on, not for every line.
+// An unmeasured size, or 100 reached, puts the next position out of reach.
 void ConversionRun::ReportProgress() {
     std::int64_t position = reader_->Position();
-    if (inputSize_ > 0 && position >= nextPercentAt_ && percent_ < 100) {
+    if (position >= nextPercentAt_) {
         percent_ = static_cast<std::int32_t>(std::min<std::int64_t>(position * 100 / inputSize_, 100));
         // The first position that gives the next percentage: ceil((p + 1) × size ÷ 100).
-        nextPercentAt_ = ((percent_ + 1) * inputSize_ + 99) / 100;
+        nextPercentAt_ = percent_ < 100 ? ((percent_ + 1) * inputSize_ + 99) / 100 : kNever;
     }
     host_.SetProgress(percent_);
 }

@@ -32,6 +32,7 @@ bool TextReader::Refill() {
         ended_ = true;
         return false;
     }
+    blockStart_ += static_cast<std::int64_t>(next_);  // the whole block before was taken
     next_ = 0;
     available_ = static_cast<std::size_t>(got);
     ClassifyBlock();
@@ -107,7 +108,6 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
                 break;
             }
         }
-        position_ += p - begin;
         next_ = static_cast<std::size_t>(p - block_.data());
         FollowNextInMasks();
         if (ended && spill_.empty()) {

@@ -38,7 +38,7 @@ public:
     bool LineIsPadded() const { return !lineInSpill_; }
 
     // Offset in the source of the next byte not yet taken, CR bytes counted.
-    std::int64_t Position() const { return position_; }
+    std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
 
 private:
     static constexpr std::size_t kChunk = 64;  // bytes per LF mask
@@ -70,7 +70,6 @@ private:
         char* end = block_.data() + lf;
         if (end != begin && end[-1] == '\r') *--end = '\n';  // CR LF: the CR goes
         line = std::string_view(begin, static_cast<std::size_t>(end + 1 - begin));
-        position_ += static_cast<std::int64_t>(lf + 1 - next_);
         next_ = lf + 1;
         lineInSpill_ = false;
         return true;
@@ -91,7 +90,7 @@ private:
     bool nulInBlock_ = false;
     bool ended_ = false;
     bool error_ = false;
-    std::int64_t position_ = 0;
+    std::int64_t blockStart_ = 0;  // offset in the source of block_'s first byte
 };
 
 class TextWriter {
