@@ -61,15 +61,18 @@ void BackgroundWriter::WriteBehind() {
     // The free blocks' pages are brought in here, while the caller fills its first block.
     for (IoBlock& block : free_) std::memset(block.get(), 0, blockSize_);
     for (;;) {
-        changed_.wait(lock, [this] {
-            return queued_.size() >= kWakeAt || ((stop_ || finishing_) && !queued_.empty()) || stop_;
-        });
+        changed_.wait(lock, [this] { return stop_ || queued_.size() >= kWakeAt || (finishing_ && !queued_.empty()); });
         if (queued_.empty()) return;  // stopped, and all written
         Queued next = std::move(queued_.front());
         queued_.pop_front();
         const bool skip = failed_;  // nothing reaches the target after a failure
         lock.unlock();
-        const bool written = skip || target_.Write(next.block.get(), next.size);
+        bool written = skip;
+        try {
+            written = written || target_.Write(next.block.get(), next.size);
+        } catch (...) {  // nothing may leave the thread; the caller sees a failed write
+            written = false;
+        }
         lock.lock();
         if (!written) failed_ = true;
         free_.push_back(std::move(next.block));
@@ -127,7 +130,12 @@ void BackgroundReader::ReadAhead() {
         IoBlock block = std::move(free_.back());
         free_.pop_back();
         lock.unlock();
-        const std::int64_t got = source_.Read(block.get(), readSize_);
+        std::int64_t got;
+        try {
+            got = source_.Read(block.get(), readSize_);
+        } catch (...) {  // nothing may leave the thread; the caller sees a read error
+            got = -1;
+        }
         lock.lock();
         ready_.push_back({std::move(block), got});
         changed_.notify_one();
