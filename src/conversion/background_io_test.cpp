@@ -91,4 +91,28 @@ TEST(BackgroundWriter, AFailedWriteFailsTheRestAndStopsWriting) {
     EXPECT_EQ(target.writes, 11) << "ten blocks, then the one that failed; nothing after it";
 }
 
+// A file whose system call throws (memory running out, say) fails the same
+// way as one that reports an error; nothing leaves the thread.
+TEST(BackgroundIo, AnExceptionFromTheFileIsAnError) {
+    struct ThrowingSource : ByteSource {
+        int reads = 0;
+        std::int64_t Read(char* buffer, std::size_t) override {
+            if (reads++ > 0) throw std::bad_alloc();
+            buffer[0] = 'a';
+            return 1;
+        }
+    } source;
+    BackgroundReader reader(source, 16);
+    std::int64_t last = 0;
+    EXPECT_EQ(ReadToEnd(reader, 16, last), "a");
+    EXPECT_EQ(last, -1);
+
+    struct ThrowingSink : ByteSink {
+        bool Write(const char*, std::size_t) override { throw std::bad_alloc(); }
+    } sink;
+    BackgroundWriter writer(sink, 4);
+    writer.Write("abcdefgh", 8);
+    EXPECT_FALSE(writer.Finish());
+}
+
 }  // namespace
