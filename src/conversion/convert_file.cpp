@@ -96,12 +96,16 @@ int ConversionRun::Run(const std::string& inputPath) {
     inputSize_ = InputFileSize(input_);
     nextPercentAt_ = inputSize_ > 0 ? 0 : kNever;
 
-    // A file on a disk is read ahead; anything else (a pipe, a terminal)
-    // only as far as the text goes, as its bytes may be someone else's.
+    // A file on a disk of a block or more is read ahead and its output
+    // written behind. Anything else (a pipe, a terminal) is read only as far
+    // as the text goes, as its bytes may be someone else's; and a shorter
+    // file takes a read or two, which no thread would overlap with anything.
     // Without a thread to spare, the run reads and writes by itself.
     try {
-        if (input_.IsDiskFile()) readAhead_.emplace(input_, kFileBlockSize);
-        writeBehind_.emplace(output_, kFileBlockSize);
+        if (input_.IsDiskFile() && inputSize_ >= static_cast<std::int64_t>(kFileBlockSize)) {
+            readAhead_.emplace(input_, kFileBlockSize);
+            writeBehind_.emplace(output_, kFileBlockSize);
+        }
     } catch (const std::exception&) {  // no thread, or no memory for its blocks
     }
     TextReader reader(readAhead_ ? static_cast<ByteSource&>(*readAhead_) : input_, kTextBlockSize);

@@ -134,7 +134,6 @@ TEST_F(FaultInjectionTest, DiskFillsUpPartWay) {
 }
 
 TEST_F(FaultInjectionTest, CloseReportsAnError) {
-    const std::string srt = Records(20, 10);
     const std::string out = dir.File("movie.sub"), outSecond = dir.File("movie1.sub");
     const struct {
         const char* what;
@@ -145,15 +144,18 @@ TEST_F(FaultInjectionTest, CloseReportsAnError) {
         {"closing the first part at the switch", true, out},
         {"closing the second part", true, outSecond},
     };
-    for (const auto& c : cases) {
-        WriteBytes(input, srt);
-        WriteBytes(out, "");
-        WriteBytes(outSecond, "");
-        host.splitChecked = c.split;
-        host.secondsText = "10";
-        FailingClose failing(c.failing);
-        ExpectFailure(c.what, input, out, kErrorWritingOutput);
-        EXPECT_EQ(failing.failures(), 1) << c.what;
+    // A short file, and one long enough to be read and written on threads.
+    for (const std::string& srt : {Records(20, 10), Records(3000, 100)}) {
+        for (const auto& c : cases) {
+            WriteBytes(input, srt);
+            WriteBytes(out, "");
+            WriteBytes(outSecond, "");
+            host.splitChecked = c.split;
+            host.secondsText = "10";
+            FailingClose failing(c.failing);
+            ExpectFailure(c.what, input, out, kErrorWritingOutput);
+            EXPECT_EQ(failing.failures(), 1) << c.what << ", " << srt.size() << " bytes";
+        }
     }
 }
 
