@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
-#include <exception>
 
 #include "background_io.h"
 #include "byte_search.h"
