@@ -36,7 +36,7 @@ constexpr std::size_t kFileBlockSize = 1 << 18;
 class ConversionRun {
 public:
     ConversionRun(const std::string& outputPath, float rate, ConvertHost& host)
-        : outputPath_(outputPath), rate_(rate), wholeRate_(rate), host_(host) {}
+        : outputPath_(outputPath), rate_(rate), host_(host) {}
 
     int Run(const std::string& inputPath);
 
@@ -58,8 +58,7 @@ private:
     Outcome Fail(const char* status);
 
     const std::string& outputPath_;
-    const float rate_;
-    const WholeTimeRate wholeRate_;
+    const WholeTimeRate rate_;
     ConvertHost& host_;
 
     RawFile input_;
@@ -86,7 +85,7 @@ int ConversionRun::Run(const std::string& inputPath) {
     // The seconds text is checked before anything is opened, whether or not
     // splitting is on.
     std::string secondsText = host_.SplitSecondsText();
-    if (!secondsText.empty()) splitThreshold_ = SecondsToFrame(StrToInt(secondsText), rate_);
+    if (!secondsText.empty()) splitThreshold_ = SecondsToFrame(StrToInt(secondsText), rate_.Value());
 
     if (!input_.Open(inputPath, RawFile::Mode::Read)) {
         host_.SetStatusText(kErrorOpeningInput);
@@ -191,10 +190,10 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
 
         read = ReadRecordLine();
         if (read != TextReader::Result::Line) return Ended(read);
-        if (!UsualTimeLineToFrames(line_, wholeRate_, times_, startFrame_, endFrame_)) {
+        if (!UsualTimeLineToFrames(line_, rate_, times_, startFrame_, endFrame_)) {
             timeLine_.assign(line_);
             ScanTimeLine(timeLine_.c_str(), times_);
-            TimeLineToFrames(times_, wholeRate_, startFrame_, endFrame_);
+            TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
         }
 
         read = ReadRecordLine();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert_file.h"
+#include "raw_file.h"
 #include "test_support.h"
 
 namespace {
@@ -20,14 +21,35 @@ const std::string kTwoRecords =
 TEST(ConvertFilePosix, FullDiskFailsAndLosesNothing) {
     TempDir dir;
     const std::string input = dir.File("movie.srt");
-    for (bool split : {false, true}) {
-        WriteBytes(input, kTwoRecords);
-        RecordingHost host;
-        host.splitChecked = split;
-        host.secondsText = "63";  // splits at the second record
-        EXPECT_EQ(ConvertFile(input, "/dev/full", 25, host), 0) << split;
-        EXPECT_EQ(host.statusTexts, std::vector<std::string>{kErrorWritingOutput}) << split;
-        EXPECT_EQ(ReadBytes(input), kTwoRecords) << split;
+    // Two records, and a file long enough to be read and written on threads.
+    std::string longer;
+    while (longer.size() < (1 << 20)) longer += kTwoRecords;
+    for (const std::string& srt : {kTwoRecords, longer}) {
+        for (bool split : {false, true}) {
+            WriteBytes(input, srt);
+            RecordingHost host;
+            host.splitChecked = split;
+            host.secondsText = "63";  // splits at the second record
+            EXPECT_EQ(ConvertFile(input, "/dev/full", 25, host), 0) << split;
+            EXPECT_EQ(host.statusTexts, std::vector<std::string>{kErrorWritingOutput}) << split;
+            EXPECT_TRUE(ReadBytes(input) == srt) << split;
+        }
+    }
+}
+
+// Only files on a disk are read ahead of the text.
+TEST(ConvertFilePosix, DiskFilesAreTold) {
+    TempDir dir;
+    WriteBytes(dir.File("movie.srt"), kTwoRecords);
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        bool disk;
+    } cases[] = {{dir.File("movie.srt"), true}, {dir.File("folder"), false}, {"/dev/null", false}};
+    for (const auto& c : cases) {
+        RawFile file;
+        ASSERT_TRUE(file.Open(c.path, RawFile::Mode::Read)) << c.path;
+        EXPECT_EQ(file.IsDiskFile(), c.disk) << c.path;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert_file.h"
+#include "raw_file.h"
 #include "test_support.h"
 
 namespace {
@@ -103,6 +104,17 @@ TEST(RawFileWin32, FolderAsInputCannotBeOpened) {
     EXPECT_EQ(ConvertFile(dir.File("folder.srt"), dir.File("movie.sub"), 25, host), 0);
     EXPECT_EQ(host.statusTexts, std::vector<std::string>{kErrorOpeningInput});
     EXPECT_FALSE(FileExists(dir.File("movie.sub")));
+}
+
+// Only files on a disk are read ahead of the text.
+TEST(RawFileWin32, DiskFilesAreTold) {
+    TempDir dir;
+    WriteBytes(dir.File("movie.srt"), kRecord);
+    RawFile file;
+    ASSERT_TRUE(file.Open(dir.File("movie.srt"), RawFile::Mode::Read));
+    EXPECT_TRUE(file.IsDiskFile());
+    ASSERT_TRUE(file.Open("NUL", RawFile::Mode::Read));
+    EXPECT_FALSE(file.IsDiskFile());
 }
 
 // The program runs with UTF-8 as its code page, so 8-bit paths reach any
