@@ -4,6 +4,15 @@
 #include <cstring>
 #include <utility>
 
+void BlockThread::StopThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+}
+
 BackgroundWriter::BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks)
     : target_(target), blockSize_(std::max<std::size_t>(blockSize, 1)) {
     filling_.reset(new char[blockSize_]);
@@ -13,12 +22,7 @@ BackgroundWriter::BackgroundWriter(ByteSink& target, std::size_t blockSize, int 
 
 BackgroundWriter::~BackgroundWriter() {
     if (used_ > 0) Hand();
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_one();
-    thread_.join();  // after the queue is written
+    StopThread();  // the thread ends once the queue is written
 }
 
 bool BackgroundWriter::Write(const char* data, std::size_t size) {
@@ -87,14 +91,7 @@ BackgroundReader::BackgroundReader(ByteSource& source, std::size_t readSize, int
     thread_ = std::thread(&BackgroundReader::ReadAhead, this);
 }
 
-BackgroundReader::~BackgroundReader() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_one();
-    thread_.join();
-}
+BackgroundReader::~BackgroundReader() { StopThread(); }
 
 bool BackgroundReader::TakeFilled() {
     std::unique_lock lock(mutex_);

@@ -1,9 +1,10 @@
 // Reading ahead and writing behind on threads of their own, so that the
 // system's copying of a file's bytes overlaps the conversion of the bytes
-// before and after them. A thread is woken only when two blocks wait for
-// it (waking one costs the caller a system call), or at the end. Whole blocks go between the threads; the caller's
+// before and after them. Whole blocks go between the threads; the caller's
 // bytes are copied in and out of them, which keeps the caller's own buffers
-// in its processor's cache. Bytes and errors come in the order of the calls.
+// in its processor's cache. A thread is woken only when two blocks wait for
+// it (waking one costs the caller a system call), or at the end. Bytes and
+// errors come in the order of the calls.
 #pragma once
 
 #include <condition_variable>
@@ -25,9 +26,22 @@ inline constexpr std::size_t kWakeAt = 2;
 // and that is left to the thread that writes it first.
 using IoBlock = std::unique_ptr<char[]>;
 
+// What both sides share: the thread, its lock and signal, and the word to stop.
+class BlockThread {
+protected:
+    ~BlockThread() = default;
+    // Tells the thread to stop and waits for it to end.
+    void StopThread();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 // Writes what it is given to `target`, in order, on a thread of its own.
 // Nothing reaches the target after a write to it failed.
-class BackgroundWriter : public ByteSink {
+class BackgroundWriter : public ByteSink, private BlockThread {
 public:
     BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks = 4);
     ~BackgroundWriter() override;  // waits for what is queued
@@ -50,15 +64,11 @@ private:
 
     ByteSink& target_;
     const std::size_t blockSize_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::deque<Queued> queued_;
     std::vector<IoBlock> free_;  // blocks written, to be filled again
     int blocksOut_ = 0;    // queued or being written
-    bool stop_ = false;
     bool finishing_ = false;  // the caller waits for the queue to be written
     bool failed_ = false;
-    std::thread thread_;
 
     // The caller's side.
     IoBlock filling_;
@@ -69,7 +79,7 @@ private:
 // Reads `source` ahead, `readSize` bytes at a time, on a thread of its own.
 // Only for sources whose reads never wait on anyone (files on a disk): the
 // thread may read past where the caller stops, and is waited for at the end.
-class BackgroundReader : public ByteSource {
+class BackgroundReader : public ByteSource, private BlockThread {
 public:
     BackgroundReader(ByteSource& source, std::size_t readSize, int blocks = 4);
     ~BackgroundReader() override;
@@ -88,12 +98,8 @@ private:
 
     ByteSource& source_;
     const std::size_t readSize_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::deque<Filled> ready_;
     std::vector<IoBlock> free_;  // blocks handed out, to be read into again
-    bool stop_ = false;
-    std::thread thread_;
 
     // The caller's side.
     Filled current_{{}, 0};  // the block being handed out
