@@ -1,6 +1,7 @@
 #include "background_io.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -13,10 +14,11 @@ void BlockThread::StopThread() {
     thread_.join();
 }
 
-BackgroundWriter::BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks)
-    : target_(target), blockSize_(std::max<std::size_t>(blockSize, 1)) {
-    filling_.reset(new char[blockSize_]);
-    for (int i = 1; i < std::max(blocks, 3); ++i) free_.emplace_back(new char[blockSize_]);
+BackgroundWriter::BackgroundWriter(ByteSink& target, BlockMemory::Part blocks)
+    : target_(target), blockSize_(blocks.blockSize) {
+    assert(blocks.count >= 3);
+    filling_ = blocks.Block(0);
+    for (int i = 1; i < blocks.count; ++i) free_.push_back(blocks.Block(i));
     thread_ = std::thread(&BackgroundWriter::WriteBehind, this);
 }
 
@@ -28,7 +30,7 @@ BackgroundWriter::~BackgroundWriter() {
 bool BackgroundWriter::Write(const char* data, std::size_t size) {
     while (size > 0) {
         const std::size_t n = std::min(size, blockSize_ - used_);
-        std::memcpy(filling_.get() + used_, data, n);
+        std::memcpy(filling_ + used_, data, n);
         used_ += n;
         data += n;
         size -= n;
@@ -39,11 +41,11 @@ bool BackgroundWriter::Write(const char* data, std::size_t size) {
 
 void BackgroundWriter::Hand() {
     std::unique_lock lock(mutex_);
-    queued_.push_back({std::move(filling_), used_});
+    queued_.push_back({filling_, used_});
     ++blocksOut_;
     if (queued_.size() >= kWakeAt) changed_.notify_one();
     changed_.wait(lock, [this] { return !free_.empty(); });
-    filling_ = std::move(free_.back());
+    filling_ = free_.back();
     free_.pop_back();
     used_ = 0;
     failedSeen_ = failed_;
@@ -63,7 +65,7 @@ bool BackgroundWriter::Finish() {
 void BackgroundWriter::WriteBehind() {
     std::unique_lock lock(mutex_);
     // The free blocks' pages are brought in here, while the caller fills its first block.
-    for (IoBlock& block : free_) std::memset(block.get(), 0, blockSize_);
+    for (IoBlock block : free_) std::memset(block, 0, blockSize_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || queued_.size() >= kWakeAt || (finishing_ && !queued_.empty()); });
         if (queued_.empty()) return;  // stopped, and all written
@@ -73,21 +75,22 @@ void BackgroundWriter::WriteBehind() {
         lock.unlock();
         bool written = skip;
         try {
-            written = written || target_.Write(next.block.get(), next.size);
+            written = written || target_.Write(next.block, next.size);
         } catch (...) {  // nothing may leave the thread; the caller sees a failed write
             written = false;
         }
         lock.lock();
         if (!written) failed_ = true;
-        free_.push_back(std::move(next.block));
+        free_.push_back(next.block);
         --blocksOut_;
         changed_.notify_one();
     }
 }
 
-BackgroundReader::BackgroundReader(ByteSource& source, std::size_t readSize, int blocks)
-    : source_(source), readSize_(std::max<std::size_t>(readSize, 1)) {
-    for (int i = 0; i < std::max(blocks, 3); ++i) free_.emplace_back(new char[readSize_]);
+BackgroundReader::BackgroundReader(ByteSource& source, BlockMemory::Part blocks)
+    : source_(source), readSize_(blocks.blockSize) {
+    assert(blocks.count >= 3);
+    for (int i = 0; i < blocks.count; ++i) free_.push_back(blocks.Block(i));
     thread_ = std::thread(&BackgroundReader::ReadAhead, this);
 }
 
@@ -96,11 +99,11 @@ BackgroundReader::~BackgroundReader() { StopThread(); }
 bool BackgroundReader::TakeFilled() {
     std::unique_lock lock(mutex_);
     if (current_.block) {
-        free_.push_back(std::move(current_.block));
+        free_.push_back(current_.block);
         if (free_.size() >= kWakeAt) changed_.notify_one();
     }
     changed_.wait(lock, [this] { return !ready_.empty(); });
-    current_ = std::move(ready_.front());
+    current_ = ready_.front();
     ready_.pop_front();
     taken_ = 0;
     if (current_.got > 0) return true;
@@ -113,7 +116,7 @@ std::int64_t BackgroundReader::Read(char* buffer, std::size_t size) {
     if (over_) return result_;
     if (taken_ == static_cast<std::size_t>(current_.got) && !TakeFilled()) return result_;
     const std::size_t n = std::min(size, static_cast<std::size_t>(current_.got) - taken_);
-    std::memcpy(buffer, current_.block.get() + taken_, n);
+    std::memcpy(buffer, current_.block + taken_, n);
     taken_ += n;
     return static_cast<std::int64_t>(n);
 }
@@ -124,17 +127,17 @@ void BackgroundReader::ReadAhead() {
         // Once awake, every free block is read into before the next sleep.
         if (free_.empty()) changed_.wait(lock, [this] { return stop_ || free_.size() >= kWakeAt; });
         if (stop_) return;
-        IoBlock block = std::move(free_.back());
+        IoBlock block = free_.back();
         free_.pop_back();
         lock.unlock();
         std::int64_t got;
         try {
-            got = source_.Read(block.get(), readSize_);
+            got = source_.Read(block, readSize_);
         } catch (...) {  // nothing may leave the thread; the caller sees a read error
             got = -1;
         }
         lock.lock();
-        ready_.push_back({std::move(block), got});
+        ready_.push_back({block, got});
         changed_.notify_one();
         if (got <= 0) return;
     }

@@ -11,20 +11,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "block_memory.h"
 #include "byte_io.h"
 
 // Blocks waiting for a background thread before it is woken.
 inline constexpr std::size_t kWakeAt = 2;
 
-// Left uninitialised: the first write into a page is what brings it in,
-// and that is left to the thread that writes it first.
-using IoBlock = std::unique_ptr<char[]>;
+// One of the blocks of a BlockMemory; the memory outlives the thread.
+using IoBlock = char*;
 
 // What both sides share: the thread, its lock and signal, and the word to stop.
 class BlockThread {
@@ -43,7 +42,8 @@ protected:
 // Nothing reaches the target after a write to it failed.
 class BackgroundWriter : public ByteSink, private BlockThread {
 public:
-    BackgroundWriter(ByteSink& target, std::size_t blockSize, int blocks = 4);
+    // At least three blocks: one filled, two waiting to be written.
+    BackgroundWriter(ByteSink& target, BlockMemory::Part blocks);
     ~BackgroundWriter() override;  // waits for what is queued
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
@@ -76,12 +76,13 @@ private:
     bool failedSeen_ = false;
 };
 
-// Reads `source` ahead, `readSize` bytes at a time, on a thread of its own.
+// Reads `source` ahead, a block at a time, on a thread of its own.
 // Only for sources whose reads never wait on anyone (files on a disk): the
 // thread may read past where the caller stops, and is waited for at the end.
 class BackgroundReader : public ByteSource, private BlockThread {
 public:
-    BackgroundReader(ByteSource& source, std::size_t readSize, int blocks = 4);
+    // Reads of the blocks' size; at least three blocks: one handed out, two being read into.
+    BackgroundReader(ByteSource& source, BlockMemory::Part blocks);
     ~BackgroundReader() override;
     BackgroundReader(const BackgroundReader&) = delete;
     BackgroundReader& operator=(const BackgroundReader&) = delete;
@@ -102,7 +103,7 @@ private:
     std::vector<IoBlock> free_;  // blocks handed out, to be read into again
 
     // The caller's side.
-    Filled current_{{}, 0};  // the block being handed out
+    Filled current_{nullptr, 0};  // the block being handed out
     std::size_t taken_ = 0;
     bool over_ = false;       // the end or an error was reached; it stays
     std::int64_t result_ = 0;

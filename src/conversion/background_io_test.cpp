@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "memory_io.h"
@@ -26,6 +27,27 @@ std::string ReadToEnd(ByteSource& reader, std::size_t want, std::int64_t& last) 
     return got;
 }
 
+// Small pieces come from the heap, large ones from a mapping of their own;
+// either way every block is whole, writable, and apart from the others.
+TEST(BlockMemory, EveryBlockIsWholeAndApart) {
+    const struct {
+        std::size_t blockSize;
+        int blocks;
+    } cases[] = {{1, 3}, {100, 4}, {1 << 18, 8}, {(1 << 21) + 3, 2}};
+    for (const auto& c : cases) {
+        BlockMemory memory(c.blockSize, c.blocks);
+        const BlockMemory::Part all = memory.Blocks(0, c.blocks);
+        for (int i = 0; i < c.blocks; ++i) std::memset(all.Block(i), 'a' + i, c.blockSize);
+        const BlockMemory::Part last = memory.Blocks(c.blocks - 1, 1);
+        EXPECT_EQ(last.Block(0), all.Block(c.blocks - 1));
+        for (int i = 0; i < c.blocks; ++i) {
+            const std::string block(all.Block(i), c.blockSize);
+            EXPECT_EQ(block.find_first_not_of(static_cast<char>('a' + i)), std::string::npos)
+                << c.blockSize << " × " << c.blocks << ", block " << i;
+        }
+    }
+}
+
 TEST(BackgroundReader, HandsOutTheSourceInOrderThenItsEndOrError) {
     const struct {
         std::size_t size, piece, readAhead, want;
@@ -35,7 +57,8 @@ TEST(BackgroundReader, HandsOutTheSourceInOrderThenItsEndOrError) {
         const std::string bytes = SomeBytes(c.size);
         for (bool failAtEnd : {false, true}) {
             MemorySource source(bytes, c.piece, failAtEnd);
-            BackgroundReader reader(source, c.readAhead);
+            BlockMemory memory(c.readAhead, 4);
+            BackgroundReader reader(source, memory.Blocks(0, 4));
             std::int64_t last = 0;
             EXPECT_TRUE(ReadToEnd(reader, c.want, last) == bytes) << c.piece << " " << c.readAhead << " " << c.want;
             const std::int64_t end = failAtEnd ? -1 : 0;
@@ -50,7 +73,8 @@ TEST(BackgroundReader, StopsWhenTheCallerStopsEarly) {
     // The thread waits for free blocks; going away must end it, not wait for the source.
     MemorySource source(SomeBytes(1 << 20), 100);
     {
-        BackgroundReader reader(source, 100, 2);
+        BlockMemory memory(100, 3);
+        BackgroundReader reader(source, memory.Blocks(0, 3));
         char buffer[10];
         EXPECT_EQ(reader.Read(buffer, sizeof buffer), 10);
     }
@@ -64,7 +88,8 @@ TEST(BackgroundWriter, BytesReachTheTargetInOrder) {
         for (std::size_t piece : {1, 5, 4096, 50000}) {
             MemorySink target;
             {
-                BackgroundWriter writer(target, block);
+                BlockMemory memory(block, 4);
+                BackgroundWriter writer(target, memory.Blocks(0, 4));
                 for (std::size_t at = 0; at < bytes.size(); at += piece)
                     ASSERT_TRUE(writer.Write(bytes.data() + at, std::min(piece, bytes.size() - at)));
                 EXPECT_TRUE(writer.Finish());
@@ -80,7 +105,8 @@ TEST(BackgroundWriter, BytesReachTheTargetInOrder) {
 TEST(BackgroundWriter, AFailedWriteFailsTheRestAndStopsWriting) {
     const std::string bytes = SomeBytes(1000);
     MemorySink target(100);  // room for 100 bytes
-    BackgroundWriter writer(target, 10);
+    BlockMemory memory(10, 4);
+    BackgroundWriter writer(target, memory.Blocks(0, 4));
     bool refused = false;
     for (std::size_t at = 0; at < bytes.size(); at += 7) refused |= !writer.Write(bytes.data() + at, 7);
     EXPECT_TRUE(refused) << "a later Write reports the failure";
@@ -102,7 +128,8 @@ TEST(BackgroundIo, AnExceptionFromTheFileIsAnError) {
             return 1;
         }
     } source;
-    BackgroundReader reader(source, 16);
+    BlockMemory memory(16, 8);
+    BackgroundReader reader(source, memory.Blocks(0, 4));
     std::int64_t last = 0;
     EXPECT_EQ(ReadToEnd(reader, 16, last), "a");
     EXPECT_EQ(last, -1);
@@ -110,7 +137,7 @@ TEST(BackgroundIo, AnExceptionFromTheFileIsAnError) {
     struct ThrowingSink : ByteSink {
         bool Write(const char*, std::size_t) override { throw std::bad_alloc(); }
     } sink;
-    BackgroundWriter writer(sink, 4);
+    BackgroundWriter writer(sink, memory.Blocks(4, 4));
     writer.Write("abcdefgh", 8);
     EXPECT_FALSE(writer.Finish());
 }

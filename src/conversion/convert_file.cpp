@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "background_io.h"
+#include "block_memory.h"
 #include "byte_search.h"
 #include "number_text.h"
 #include "raw_file.h"
@@ -32,6 +33,7 @@ std::int64_t InputFileSize(RawFile& input) {
 // hand-overs between the threads.
 constexpr std::size_t kTextBlockSize = 1 << 16;
 constexpr std::size_t kFileBlockSize = 1 << 18;
+constexpr int kBlocksPerThread = 4;
 
 class ConversionRun {
 public:
@@ -63,7 +65,9 @@ private:
 
     RawFile input_;
     RawFile output_;
-    // After the files: their threads end before the files are closed.
+    // After the files: their threads end before the files are closed, and
+    // before their blocks are given back.
+    std::optional<BlockMemory> threadBlocks_;
     std::optional<BackgroundReader> readAhead_;
     std::optional<BackgroundWriter> writeBehind_;
     TextReader* reader_ = nullptr;
@@ -102,8 +106,9 @@ int ConversionRun::Run(const std::string& inputPath) {
     // Without a thread to spare, the run reads and writes by itself.
     try {
         if (input_.IsDiskFile() && inputSize_ >= static_cast<std::int64_t>(kFileBlockSize)) {
-            readAhead_.emplace(input_, kFileBlockSize);
-            writeBehind_.emplace(output_, kFileBlockSize);
+            threadBlocks_.emplace(kFileBlockSize, 2 * kBlocksPerThread);
+            readAhead_.emplace(input_, threadBlocks_->Blocks(0, kBlocksPerThread));
+            writeBehind_.emplace(output_, threadBlocks_->Blocks(kBlocksPerThread, kBlocksPerThread));
         }
     } catch (const std::exception&) {  // no thread, or no memory for its blocks
     }
