@@ -110,14 +110,20 @@ bool ScanFixedTimeLine(std::string_view line, TimeFields& fields, WholeTimeField
         for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
         return value;
     };
+    // Each field goes to both arrays as soon as it is read: converting the
+    // whole numbers afterwards would load them back in wide pieces, which
+    // must wait until the single stores have reached memory.
+    auto store = [&](std::size_t i, std::uint32_t value) {
+        whole[i] = value;
+        fields[i] = static_cast<float>(value);
+    };
     for (std::size_t end = 0; end < 2; ++end) {
         const std::size_t at = end * Shape::kEndHours;
-        whole[4 * end] = digitsAt(at, HourDigits);
-        whole[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
-        whole[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
-        whole[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
+        store(4 * end, digitsAt(at, HourDigits));
+        store(4 * end + 1, digitsAt(at + HourDigits + 1, 2));
+        store(4 * end + 2, digitsAt(at + HourDigits + 4, 2));
+        store(4 * end + 3, digitsAt(at + HourDigits + 7, 3));
     }
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = static_cast<float>(whole[i]);
     return true;
 }
 
