@@ -1,9 +1,7 @@
 #include "convert_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "byte_search.h"
 #include "number_text.h"
 #include "raw_file.h"
+#include "subtitle_head.h"
 #include "text_stream.h"
 #include "time_codes.h"
 
@@ -236,61 +235,16 @@ std::string_view ConversionRun::TextOf(std::string_view line) const {
     return line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
 }
 
-// The eight decimal digits of `value` (below 10^8), leading zeros included,
-// as eight characters in memory order: split in halves, quarters and
-// digits, each step in all lanes of one 64-bit word at once.
-std::uint64_t EightDigits(std::uint32_t value) {
-    static_assert(std::endian::native == std::endian::little, "the first digit is the lowest byte");
-    std::uint64_t lanes = value / 10000 | static_cast<std::uint64_t>(value % 10000) << 32;
-    std::uint64_t high = (lanes * 10486 >> 20) & 0x0000007F0000007FULL;  // ÷ 100, exact below 10^4
-    lanes = high | (lanes - high * 100) << 16;
-    high = (lanes * 103 >> 10) & 0x000F000F000F000FULL;  // ÷ 10, exact below 100
-    lanes = high | (lanes - high * 10) << 8;
-    return lanes + 0x3030303030303030ULL;
-}
-
-// The signed decimal digits of `value` from `p` on, no padding; gives the
-// end of them. At most 11 characters; writes up to 8 bytes past the end
-// (the caller's buffer has room). Frame numbers are two per subtitle and
-// run to seven or nine digits, so they are not made one digit at a time.
-char* PutDecimal(char* p, std::int32_t value) {
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        *p++ = '-';
-        magnitude = 0 - magnitude;
-    }
-    constexpr std::uint32_t kTenToEight = 100000000;
-    if (magnitude >= kTenToEight) {
-        // One or two leading digits (the largest is 42), then eight.
-        std::uint32_t leading = magnitude / kTenToEight;
-        if (leading >= 10) *p++ = static_cast<char>('0' + leading / 10);
-        *p++ = static_cast<char>('0' + leading % 10);
-        std::uint64_t digits = EightDigits(magnitude % kTenToEight);
-        std::memcpy(p, &digits, 8);
-        return p + 8;
-    }
-    // The eight digits with the leading zeros shifted out; 0 keeps one.
-    std::uint64_t digits = EightDigits(magnitude);
-    int zeros = std::countr_zero((digits - 0x3030303030303030ULL) | (std::uint64_t{1} << 63)) / 8;
-    digits >>= 8 * zeros;
-    std::memcpy(p, &digits, 8);
-    return p + (8 - zeros);
-}
-
-// "{start}{end}", put together here and handed to the writer in one piece.
+// Straight into the writer's block where it has room, else put together
+// here and handed over.
 void ConversionRun::WriteHead(TextWriter& out) const {
-    // Two numbers and braces, with room for what PutDecimal may write past
-    // them and for the padded move.
-    char head[TextWriter::kPadding + 8];
-    static_assert(2 * 11 + 4 + 8 <= sizeof head);
-    char* p = head;
-    *p++ = '{';
-    p = PutDecimal(p, startFrame_);
-    *p++ = '}';
-    *p++ = '{';
-    p = PutDecimal(p, endFrame_);
-    *p++ = '}';
-    out.WritePaddedWithoutLf(std::string_view(head, static_cast<std::size_t>(p - head)));
+    if (char* room = out.Room(kLongestHead)) {
+        out.Advance(static_cast<std::size_t>(PutSubtitleHead(room, startFrame_, endFrame_) - room));
+        return;
+    }
+    char head[kLongestHead];
+    char* end = PutSubtitleHead(head, startFrame_, endFrame_);
+    out.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(end - head)));
 }
 
 // A text from the line just read.

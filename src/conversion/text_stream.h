@@ -115,6 +115,12 @@ public:
             Put(text.data(), text.size());
         }
     }
+    // Where `size` bytes without LF may be put in place, or nullptr when the
+    // block has less room left; Advance then takes what was put there. For
+    // a text made up piece by piece, which a copy would load back in wide
+    // pieces before the small stores that made it had reached memory.
+    char* Room(std::size_t size) { return capacity_ - used_ >= size ? block_.data() + used_ : nullptr; }
+    void Advance(std::size_t size) { used_ += size; }
     // One character that is not an LF.
     void WriteCharacter(char c) {
         if (used_ == capacity_) {

@@ -1,0 +1,60 @@
+#include "subtitle_head.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the first digit is the lowest byte");
+
+constexpr std::uint32_t kTenToEight = 100000000;
+constexpr std::uint64_t kEightZeros = 0x3030303030303030ULL;  // eight '0' characters
+
+// The eight decimal digits of `value` (below 10^8), leading zeros included,
+// as eight characters in memory order: split in halves, quarters and
+// digits, each step in all lanes of one 64-bit word at once.
+std::uint64_t EightDigits(std::uint32_t value) {
+    std::uint64_t lanes = value / 10000 | static_cast<std::uint64_t>(value % 10000) << 32;
+    std::uint64_t high = (lanes * 10486 >> 20) & 0x0000007F0000007FULL;  // ÷ 100, exact below 10^4
+    lanes = high | (lanes - high * 100) << 16;
+    high = (lanes * 103 >> 10) & 0x000F000F000F000FULL;  // ÷ 10, exact below 100
+    lanes = high | (lanes - high * 10) << 8;
+    return lanes + kEightZeros;
+}
+
+// One number: its sign, the one or two digits above the lowest eight (at
+// most 21), then those eight, of which leading zeros are left out when
+// nothing stands above them (0 keeps one). Writes up to 8 bytes past its end.
+char* PutNumber(char* p, std::int32_t value) {
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        *p++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    std::uint64_t digits = EightDigits(magnitude % kTenToEight);
+    int zeros = 0;
+    if (magnitude >= kTenToEight) {
+        const std::uint32_t above = magnitude / kTenToEight;
+        if (above >= 10) *p++ = static_cast<char>('0' + above / 10);
+        *p++ = static_cast<char>('0' + above % 10);
+    } else {
+        zeros = std::countr_zero((digits - kEightZeros) | (std::uint64_t{1} << 63)) / 8;
+        digits >>= 8 * zeros;
+    }
+    std::memcpy(p, &digits, 8);
+    return p + (8 - zeros);
+}
+
+}  // namespace
+
+// Frame numbers run to seven or more digits in a long film, two per
+// subtitle, so they are not made a digit at a time.
+char* PutSubtitleHead(char* p, std::int32_t startFrame, std::int32_t endFrame) {
+    *p++ = '{';
+    p = PutNumber(p, startFrame);
+    *p++ = '}';
+    *p++ = '{';
+    p = PutNumber(p, endFrame);
+    *p++ = '}';
+    return p;
+}
