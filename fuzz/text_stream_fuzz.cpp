@@ -101,19 +101,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view line;
     for (const ExpectedLine& want : expected) {
         FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::Line);
-        FUZZ_CHECK(line == want.text);
+        FUZZ_CHECK(line.find('\n') == std::string_view::npos);
+        FUZZ_CHECK(std::string(line) + (reader.LineEnded() ? "\n" : "") == want.text);
         FUZZ_CHECK(reader.Position() == want.position);
         FUZZ_CHECK(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
         // Lines alternate between the two ways of writing text.
-        if (line.back() == '\n' && (written.size() & 1)) {
+        if (written.size() & 1) {
             if (reader.LineIsPadded() && (written.size() & 2)) {
-                writer.WritePaddedWithoutLf(line.substr(0, line.size() - 1));  // reads past the line
+                writer.WritePaddedWithoutLf(line);  // reads past the line
             } else {
-                writer.WriteWithoutLf(line.substr(0, line.size() - 1));
+                writer.WriteWithoutLf(line);
             }
-            writer.WriteLineEnd();
+            if (reader.LineEnded()) writer.WriteLineEnd();
         } else {
-            writer.Write(line);
+            writer.Write(std::string(line) + (reader.LineEnded() ? "\n" : ""));
         }
         const std::string number = std::to_string(static_cast<std::int32_t>(want.position * 2654435761u));
         writer.WriteWithoutLf(number);

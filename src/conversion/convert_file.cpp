@@ -228,11 +228,10 @@ ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
     return Outcome::Converted;
 }
 
-// The line's text without its end. A line from a block without NUL bytes
-// can end only at its LF (a line holds no other), which saves a search.
+// The text of a line as read (its end already gone): up to a NUL byte.
+// A line from a block without NUL bytes is all text, which saves a search.
 std::string_view ConversionRun::TextOf(std::string_view line) const {
-    if (reader_->LineMayHoldNul()) return CutAtNewline(line);
-    return line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+    return reader_->LineMayHoldNul() ? CutAtNewline(line) : line;
 }
 
 // Straight into the writer's block where it has room, else put together
@@ -271,7 +270,7 @@ ConversionRun::Outcome ConversionRun::WriteSubtitle() {
     for (;;) {
         TextReader::Result read = reader_->ReadLine(line_);
         if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
-        if (read == TextReader::Result::End || line_[0] == '\n') break;
+        if (read == TextReader::Result::End || line_.empty()) break;  // empty: a blank line
         out.WriteCharacter('|');
         WriteText(out, TextOf(line_));
         ReportProgress();

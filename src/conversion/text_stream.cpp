@@ -77,12 +77,13 @@ void TextReader::FollowNextInMasks() {
     lfBits_ = chunk_ < chunkCount_ ? lfMasks_[chunk_] & (~std::uint64_t{0} << (next_ % kChunk)) : 0;
 }
 
-// Lines inside one block are handed out where they stand: CR bytes are
-// squeezed out of the block in place, so a CR LF end becomes the LF the line
-// is handed out with. Only a line that spans blocks is copied.
+// Lines inside one block are handed out where they stand, with the CR
+// bytes squeezed out of the block in place. Only a line that spans blocks
+// is copied.
 TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
     spill_.clear();
     lineInSpill_ = false;
+    lineEnded_ = false;
     for (;;) {
         if (next_ == available_ && !Refill()) {
             if (error_) return Result::Error;
@@ -103,13 +104,13 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
             if (p == limit) break;
             if (*p == kCr && p + 1 < limit && p[1] == kLf) ++p;  // CR LF, the usual end
             if (*p++ == kLf) {
-                *kept++ = kLf;
                 ended = true;
                 break;
             }
         }
         next_ = static_cast<std::size_t>(p - block_.data());
         FollowNextInMasks();
+        lineEnded_ = ended;
         if (ended && spill_.empty()) {
             line = std::string_view(begin, static_cast<std::size_t>(kept - begin));
             return Result::Line;

@@ -21,9 +21,10 @@ public:
 
     explicit TextReader(ByteSource& source, std::size_t blockSize = 1 << 16);
 
-    // The next line, its LF included when it has one, however long it is.
-    // A last line without LF comes whole; after it, End. The view stays
-    // valid until the next call.
+    // The next line's text, without its end (LF or CR LF), however long it
+    // is. A last line without LF comes whole; after it, End. An empty text
+    // is therefore always a line that had its LF. The view stays valid
+    // until the next call.
     Result ReadLine(std::string_view& line) {
         if (crOnlyBeforeLf_ && TakeLineInBlock(line)) return Result::Line;
         return ReadLineByBytes(line);
@@ -32,6 +33,8 @@ public:
     // False when the last line surely holds no NUL byte (its block had none),
     // so that its text ends only at its LF.
     bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
+    // Whether the last line ended in an LF, rather than at the end of the input.
+    bool LineEnded() const { return lineEnded_; }
     // True when TextWriter::kPadding bytes may be read from the last line's
     // start, whatever its length: it stands in the block, which has that
     // much room after its text.
@@ -66,12 +69,15 @@ private:
         chunk_ = chunk;
         std::size_t lf = chunk * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
         lfBits_ = bits & (bits - 1);
-        char* begin = block_.data() + next_;
-        char* end = block_.data() + lf;
-        if (end != begin && end[-1] == '\r') *--end = '\n';  // CR LF: the CR goes
-        line = std::string_view(begin, static_cast<std::size_t>(end + 1 - begin));
+        // Nothing is written into the block: the line is soon copied out in
+        // wide pieces, which would have to wait for such a store to land.
+        const char* begin = block_.data() + next_;
+        const char* end = block_.data() + lf;
+        if (end != begin && end[-1] == '\r') --end;  // CR LF
+        line = std::string_view(begin, static_cast<std::size_t>(end - begin));
         next_ = lf + 1;
         lineInSpill_ = false;
+        lineEnded_ = true;
         return true;
     }
 
@@ -83,6 +89,7 @@ private:
     std::uint64_t lfBits_ = 0;   // the LFs of chunk_ at or after next_
     bool crOnlyBeforeLf_ = false;  // the block's CR bytes all stand before an LF
     bool lineInSpill_ = false;
+    bool lineEnded_ = false;
     std::string spill_;          // a line that began in an earlier block
     std::size_t next_ = 0;       // first byte of block_ not yet taken
     std::size_t available_ = 0;  // bytes of block_ that belong to the text

@@ -22,7 +22,9 @@ ReadAll ReadLines(ByteSource& source, std::size_t blockSize) {
     ReadAll all;
     std::string_view line;
     while ((all.last = reader.ReadLine(line)) == TextReader::Result::Line) {
-        all.lines.emplace_back(line);
+        // Shown with the LF that ended it, if any, to tell the two apart.
+        all.lines.push_back(std::string(line) + (reader.LineEnded() ? "\n" : ""));
+        EXPECT_EQ(line.find('\n'), std::string_view::npos) << "the line end is not part of the text";
         all.positions.push_back(reader.Position());
         EXPECT_TRUE(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
         if (reader.LineIsPadded()) {  // out of bounds, the address sanitizer would say so
