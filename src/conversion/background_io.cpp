@@ -43,7 +43,7 @@ void BackgroundWriter::Hand() {
     std::unique_lock lock(mutex_);
     queued_.push_back({filling_, used_});
     ++blocksOut_;
-    if (queued_.size() >= kWakeAt) changed_.notify_one();
+    if (queued_.size() >= kWakeAt) WakeOtherSide(lock);
     changed_.wait(lock, [this] { return !free_.empty(); });
     filling_ = free_.back();
     free_.pop_back();
@@ -55,7 +55,7 @@ bool BackgroundWriter::Finish() {
     if (used_ > 0) Hand();
     std::unique_lock lock(mutex_);
     finishing_ = true;
-    changed_.notify_one();
+    WakeOtherSide(lock);
     changed_.wait(lock, [this] { return blocksOut_ == 0; });
     finishing_ = false;
     failedSeen_ = failed_;
@@ -83,7 +83,7 @@ void BackgroundWriter::WriteBehind() {
         if (!written) failed_ = true;
         free_.push_back(next.block);
         --blocksOut_;
-        changed_.notify_one();
+        WakeOtherSide(lock);
     }
 }
 
@@ -100,7 +100,7 @@ bool BackgroundReader::TakeFilled() {
     std::unique_lock lock(mutex_);
     if (current_.block) {
         free_.push_back(current_.block);
-        if (free_.size() >= kWakeAt) changed_.notify_one();
+        if (free_.size() >= kWakeAt) WakeOtherSide(lock);
     }
     changed_.wait(lock, [this] { return !ready_.empty(); });
     current_ = ready_.front();
@@ -138,7 +138,7 @@ void BackgroundReader::ReadAhead() {
         }
         lock.lock();
         ready_.push_back({block, got});
-        changed_.notify_one();
+        WakeOtherSide(lock);
         if (got <= 0) return;
     }
 }

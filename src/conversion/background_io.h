@@ -31,6 +31,13 @@ protected:
     ~BlockThread() = default;
     // Tells the thread to stop and waits for it to end.
     void StopThread();
+    // Wakes the other side with the lock let go for the moment: woken while
+    // it is held, the other side would only wait again, for the lock.
+    void WakeOtherSide(std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        changed_.notify_one();
+        lock.lock();
+    }
 
     std::mutex mutex_;
     std::condition_variable changed_;
