@@ -40,5 +40,5 @@ WholeTimeRate::WholeTimeRate(float rate) : rate_(rate) {
     largestThousandths_ = (std::numeric_limits<std::uint64_t>::max() >> shiftUp_) / oddPart_;
     divisor_ = std::uint64_t{125} << shiftDown_;
     margin_ = (divisor_ + (std::uint64_t{1} << kDistanceBits) - 1) >> kDistanceBits;
-    usable_ = true;
+    marginSpan_ = divisor_ - 2 * margin_;  // at least 125 - 2
 }

@@ -31,13 +31,15 @@ public:
 
 private:
     float rate_;
-    bool usable_ = false;
+    // A rate that cannot be used keeps these: every time but 0 is then past
+    // the largest, and 0 is nearer than the margin to a whole frame.
     std::uint32_t oddPart_ = 0;   // the rate's significand without its trailing zeros
     int shiftUp_ = 0;             // thousandths × odd part × 2^shiftUp_ ...
     int shiftDown_ = 0;           // ... ÷ (125 × 2^shiftDown_) is the exact product
     std::uint64_t largestThousandths_ = 0;  // more would overflow 64 bits
     std::uint64_t divisor_ = 0;   // 125 × 2^shiftDown_
-    std::uint64_t margin_ = 0;    // ⌈divisor_ × 2^-30⌉: the least distance kept from a whole frame
+    std::uint64_t margin_ = 1;    // ⌈divisor_ × 2^-30⌉: the least distance kept from a whole frame
+    std::uint64_t marginSpan_ = 0;  // divisor_ - 2 × margin_: remainders from margin_ on that keep it
 };
 
 // Why the integers give the same frame. With whole fields below 2^20 the
@@ -52,14 +54,13 @@ private:
 inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame) const {
     const std::uint64_t thousandths =
         ((std::uint64_t{time[0]} * 60 + time[1]) * 60 + time[2]) * 1000 + time[3];  // below 2^42
-    if (!usable_ || thousandths > largestThousandths_) return false;
+    if (thousandths > largestThousandths_) return false;
     const std::uint64_t scaled = thousandths * oddPart_ << shiftUp_;
     // scaled ÷ divisor_, as a shift and a division by the constant 125.
-    const std::uint64_t high = scaled >> shiftDown_;
-    const std::uint64_t whole = high / 125;
-    const std::uint64_t remainder =
-        (high - whole * 125) << shiftDown_ | (scaled & ((std::uint64_t{1} << shiftDown_) - 1));
-    if (whole > 0x7FFFFFFF || remainder < margin_ || divisor_ - remainder < margin_) return false;
+    const std::uint64_t whole = (scaled >> shiftDown_) / 125;
+    const std::uint64_t remainder = scaled - whole * divisor_;
+    // remainder from margin_ to divisor_ - margin_, in one unsigned test.
+    if (whole > 0x7FFFFFFF || remainder - margin_ > marginSpan_) return false;
     frame = static_cast<std::int32_t>(whole);
     return true;
 }
