@@ -22,27 +22,39 @@ std::uint64_t EightDigits(std::uint32_t value) {
     return lanes + kEightZeros;
 }
 
+// How many digits a value below 10^8 has, by comparisons: the frames of a
+// file grow slowly, so the branch predictor knows the answer, and where the
+// next text goes need not wait for the digits themselves to be worked out.
+int DigitCount(std::uint32_t value) {
+    if (value < 10000) {
+        if (value < 100) return value < 10 ? 1 : 2;
+        return value < 1000 ? 3 : 4;
+    }
+    if (value < 1000000) return value < 100000 ? 5 : 6;
+    return value < 10000000 ? 7 : 8;
+}
+
 // One number: its sign, the one or two digits above the lowest eight (at
 // most 21), then those eight, of which leading zeros are left out when
-// nothing stands above them (0 keeps one). Writes up to 8 bytes past its end.
+// nothing stands above them. Writes up to 8 bytes past its end.
 char* PutNumber(char* p, std::int32_t value) {
     std::uint32_t magnitude = static_cast<std::uint32_t>(value);
     if (value < 0) {
         *p++ = '-';
         magnitude = 0 - magnitude;
     }
-    std::uint64_t digits = EightDigits(magnitude % kTenToEight);
-    int zeros = 0;
     if (magnitude >= kTenToEight) {
         const std::uint32_t above = magnitude / kTenToEight;
         if (above >= 10) *p++ = static_cast<char>('0' + above / 10);
         *p++ = static_cast<char>('0' + above % 10);
-    } else {
-        zeros = std::countr_zero((digits - kEightZeros) | (std::uint64_t{1} << 63)) / 8;
-        digits >>= 8 * zeros;
+        const std::uint64_t digits = EightDigits(magnitude % kTenToEight);
+        std::memcpy(p, &digits, 8);
+        return p + 8;
     }
+    const int count = DigitCount(magnitude);
+    const std::uint64_t digits = EightDigits(magnitude) >> (8 * (8 - count));
     std::memcpy(p, &digits, 8);
-    return p + (8 - zeros);
+    return p + count;
 }
 
 }  // namespace
