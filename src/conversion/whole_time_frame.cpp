@@ -31,12 +31,14 @@ WholeTimeRate::WholeTimeRate(float rate) : rate_(rate) {
     if (biasedExponent < 1 || biasedExponent > 254) return;
     const std::uint32_t significand = (bits & 0x7FFFFF) | 0x800000;
     const int zeros = std::countr_zero(significand);
-    oddPart_ = significand >> zeros;
     // rate ÷ 1000 = odd part × 2^twos ÷ 125
     const int twos = biasedExponent - 150 + zeros - 3;
-    shiftUp_ = twos > 0 ? twos : 0;
-    shiftDown_ = twos < 0 ? -twos : 0;
-    if (shiftUp_ > 63 || shiftDown_ > kLargestShiftDown) return;
+    const int shiftUp = twos > 0 ? twos : 0;
+    const int shiftDown = twos < 0 ? -twos : 0;
+    if (shiftUp > 63 || shiftDown > kLargestShiftDown) return;  // all left as for no rate
+    oddPart_ = significand >> zeros;
+    shiftUp_ = shiftUp;
+    shiftDown_ = shiftDown;
     largestThousandths_ = (std::numeric_limits<std::uint64_t>::max() >> shiftUp_) / oddPart_;
     divisor_ = std::uint64_t{125} << shiftDown_;
     margin_ = (divisor_ + (std::uint64_t{1} << kDistanceBits) - 1) >> kDistanceBits;

@@ -83,6 +83,8 @@ TEST(WholeTimeRate, LeavesTheDoubtfulAndTheUnusualToTheLongWay) {
         {0, 0, 1, 500, NAN},
         {0, 0, 0, 0, NAN},         // time 0 at rates that cannot be used
         {0, 0, 0, 0, -25},
+        {0, 0, 0, 0, 3.4e38f},     // the rate's power of two beyond any shift
+        {0, 0, 0, 0, 1e-30f},
         {1000, 0, 0, 500, 3.4e38f},  // frame far beyond 2^31
         {23860, 55, 46, 501, 25},    // 2^31 + 0.525: beyond the last 32-bit frame
     };
