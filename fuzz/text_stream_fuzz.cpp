@@ -1,7 +1,9 @@
 // The text-mode reader and writer in memory, with block and piece sizes
 // small enough that lines, CR LF pairs and Ctrl-Z bytes fall across blocks.
 //   byte 0  reader block size - 1 (low six bits), times 5 when bit 6 is set,
-//           so that blocks hold several 64-byte chunks
+//           so that blocks hold several 64-byte chunks; bit 7: the blocks
+//           are read and looked at outside the reader and handed to it, as
+//           the reading thread does
 //   byte 1  size of the pieces the source hands out - 1 (low six bits)
 //   byte 2  writer block size - 2 (low six bits)
 //   byte 3  capacity of the sink, in 16-byte units; 255: no limit
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +35,27 @@ public:
 private:
     std::string_view bytes_;
     std::size_t piece_;
+};
+
+// Blocks read and looked at ahead of the reader, as the reading thread hands
+// them over, but on this thread: each one fresh memory, so that a line kept
+// from a block given back would be read after its memory is gone.
+class HandedBlocks : public TextBlockSource {
+public:
+    HandedBlocks(ByteSource& source, std::size_t blockSize) : source_(source), blockSize_(blockSize) {}
+    std::int64_t NextBlock(TextBlock& block) override {
+        text_.reset(new char[blockSize_ + kTextBlockRoom]);
+        masks_.assign(LfMaskCount(blockSize_), 0);
+        const std::int64_t got = source_.Read(text_.get(), blockSize_);
+        if (got > 0) LookAtTextBlock(text_.get(), static_cast<std::size_t>(got), masks_.data(), block);
+        return got;
+    }
+
+private:
+    ByteSource& source_;
+    std::size_t blockSize_;
+    std::unique_ptr<char[]> text_;
+    std::vector<std::uint64_t> masks_;
 };
 
 // Takes whole writes while they fit, refuses the first that does not.
@@ -93,7 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t end;
     const std::vector<ExpectedLine> expected = LinesOf(input, end);
     PieceSource source(input, piece);
-    TextReader reader(source, readerBlock);
+    HandedBlocks handed(source, readerBlock);
+    std::optional<TextReader> readerOfSomeBlocks;
+    if (data[0] & 128) {
+        readerOfSomeBlocks.emplace(handed);
+    } else {
+        readerOfSomeBlocks.emplace(source, readerBlock);
+    }
+    TextReader& reader = *readerOfSomeBlocks;
     LimitedSink sink(capacity);
     TextWriter writer(sink, writerBlock);
     std::string written;

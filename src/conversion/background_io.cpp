@@ -88,37 +88,34 @@ void BackgroundWriter::WriteBehind() {
 }
 
 BackgroundReader::BackgroundReader(ByteSource& source, BlockMemory::Part blocks)
-    : source_(source), readSize_(blocks.blockSize) {
-    assert(blocks.count >= 3);
-    for (int i = 0; i < blocks.count; ++i) free_.push_back(blocks.Block(i));
+    : source_(source), readSize_(blocks.blockSize - kTextBlockRoom) {
+    assert(blocks.count >= 3 && blocks.blockSize > kTextBlockRoom);
+    const std::size_t masksPerBlock = LfMaskCount(readSize_);
+    masks_.resize(masksPerBlock * static_cast<std::size_t>(blocks.count));
+    for (int i = 0; i < blocks.count; ++i)
+        free_.push_back({blocks.Block(i), masks_.data() + masksPerBlock * static_cast<std::size_t>(i), 0, {}});
     thread_ = std::thread(&BackgroundReader::ReadAhead, this);
 }
 
 BackgroundReader::~BackgroundReader() { StopThread(); }
 
-bool BackgroundReader::TakeFilled() {
+std::int64_t BackgroundReader::NextBlock(TextBlock& block) {
+    if (over_) return current_.got;
     std::unique_lock lock(mutex_);
     if (current_.block) {
-        free_.push_back(current_.block);
+        free_.push_back(current_);
         if (free_.size() >= kWakeAt) WakeOtherSide(lock);
     }
     changed_.wait(lock, [this] { return !ready_.empty(); });
     current_ = ready_.front();
     ready_.pop_front();
-    taken_ = 0;
-    if (current_.got > 0) return true;
-    over_ = true;
-    result_ = current_.got;
-    return false;
-}
-
-std::int64_t BackgroundReader::Read(char* buffer, std::size_t size) {
-    if (over_) return result_;
-    if (taken_ == static_cast<std::size_t>(current_.got) && !TakeFilled()) return result_;
-    const std::size_t n = std::min(size, static_cast<std::size_t>(current_.got) - taken_);
-    std::memcpy(buffer, current_.block + taken_, n);
-    taken_ += n;
-    return static_cast<std::int64_t>(n);
+    if (current_.got <= 0) {
+        over_ = true;
+        current_.block = nullptr;  // not to be given back: the thread has ended
+        return current_.got;
+    }
+    block = current_.text;
+    return current_.got;
 }
 
 void BackgroundReader::ReadAhead() {
@@ -127,18 +124,18 @@ void BackgroundReader::ReadAhead() {
         // Once awake, every free block is read into before the next sleep.
         if (free_.empty()) changed_.wait(lock, [this] { return stop_ || free_.size() >= kWakeAt; });
         if (stop_) return;
-        IoBlock block = free_.back();
+        Filled next = free_.back();
         free_.pop_back();
         lock.unlock();
-        std::int64_t got;
         try {
-            got = source_.Read(block, readSize_);
+            next.got = source_.Read(next.block, readSize_);
+            if (next.got > 0) LookAtTextBlock(next.block, static_cast<std::size_t>(next.got), next.lfMasks, next.text);
         } catch (...) {  // nothing may leave the thread; the caller sees a read error
-            got = -1;
+            next.got = -1;
         }
         lock.lock();
-        ready_.push_back({block, got});
+        ready_.push_back(next);
         WakeOtherSide(lock);
-        if (got <= 0) return;
+        if (next.got <= 0) return;
     }
 }

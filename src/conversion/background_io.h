@@ -18,6 +18,7 @@
 
 #include "block_memory.h"
 #include "byte_io.h"
+#include "text_block.h"
 
 // Blocks waiting for a background thread before it is woken.
 inline constexpr std::size_t kWakeAt = 2;
@@ -83,35 +84,39 @@ private:
     bool failedSeen_ = false;
 };
 
-// Reads `source` ahead, a block at a time, on a thread of its own.
+// Reads `source` ahead, a block at a time, on a thread of its own, and
+// looks at each block there for its line ends (see text_block.h): the
+// caller takes the blocks as they are, without a copy.
 // Only for sources whose reads never wait on anyone (files on a disk): the
 // thread may read past where the caller stops, and is waited for at the end.
-class BackgroundReader : public ByteSource, private BlockThread {
+class BackgroundReader : public TextBlockSource, private BlockThread {
 public:
-    // Reads of the blocks' size; at least three blocks: one handed out, two being read into.
+    // Reads of the blocks' size less kTextBlockRoom; at least three blocks:
+    // one handed out, two being read into.
     BackgroundReader(ByteSource& source, BlockMemory::Part blocks);
-    ~BackgroundReader() override;
+    ~BackgroundReader();
     BackgroundReader(const BackgroundReader&) = delete;
     BackgroundReader& operator=(const BackgroundReader&) = delete;
 
-    std::int64_t Read(char* buffer, std::size_t size) override;
+    // The end and an error stay once reached.
+    std::int64_t NextBlock(TextBlock& block) override;
 
 private:
     struct Filled {
         IoBlock block;
+        std::uint64_t* lfMasks;
         std::int64_t got;  // bytes; 0 at the end, -1 for an error
+        TextBlock text;    // what was found in them
     };
-    bool TakeFilled();  // false at the end or an error (in result_)
     void ReadAhead();
 
     ByteSource& source_;
     const std::size_t readSize_;
+    std::vector<std::uint64_t> masks_;  // LfMaskCount(readSize_) for each block
     std::deque<Filled> ready_;
-    std::vector<IoBlock> free_;  // blocks handed out, to be read into again
+    std::vector<Filled> free_;  // blocks handed out, to be read into again
 
     // The caller's side.
-    Filled current_{nullptr, 0};  // the block being handed out
-    std::size_t taken_ = 0;
-    bool over_ = false;       // the end or an error was reached; it stays
-    std::int64_t result_ = 0;
+    Filled current_{nullptr, nullptr, 0, {}};  // the block handed out last
+    bool over_ = false;       // the end or an error was reached
 };

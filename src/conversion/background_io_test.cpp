@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -19,11 +20,14 @@ std::string SomeBytes(std::size_t size) {
     return bytes;
 }
 
-// Everything `reader` hands out, `want` bytes per call, and what it gave at the end.
-std::string ReadToEnd(ByteSource& reader, std::size_t want, std::int64_t& last) {
+// Everything `reader` hands out, block by block, and what it gave at the end.
+std::string TakeAll(BackgroundReader& reader, std::int64_t& last) {
     std::string got;
-    std::string buffer(want, '\0');
-    while ((last = reader.Read(buffer.data(), want)) > 0) got.append(buffer.data(), static_cast<std::size_t>(last));
+    TextBlock block;
+    while ((last = reader.NextBlock(block)) > 0) {
+        EXPECT_EQ(block.size, static_cast<std::size_t>(last)) << "no Ctrl-Z in these bytes";
+        got.append(block.text, block.size);
+    }
     return got;
 }
 
@@ -50,21 +54,21 @@ TEST(BlockMemory, EveryBlockIsWholeAndApart) {
 
 TEST(BackgroundReader, HandsOutTheSourceInOrderThenItsEndOrError) {
     const struct {
-        std::size_t size, piece, readAhead, want;
-    } cases[] = {{2000, 1, 3, 1},           {5000, 7, 16, 5},          {20000, 100, 64, 1000},
-                 {20000, 4096, 1 << 16, 4096}, {20000, 20000, 20000, 20000}};
+        std::size_t size, piece, blockSize;
+    } cases[] = {{2000, 1, 3}, {5000, 7, 16}, {20000, 100, 64}, {20000, 4096, 1 << 16}, {20000, 20000, 20000}};
     for (const auto& c : cases) {
-        const std::string bytes = SomeBytes(c.size);
+        std::string bytes = SomeBytes(c.size);
+        std::replace(bytes.begin(), bytes.end(), '\x1a', 'z');  // a Ctrl-Z would end the text
         for (bool failAtEnd : {false, true}) {
             MemorySource source(bytes, c.piece, failAtEnd);
-            BlockMemory memory(c.readAhead, 4);
+            BlockMemory memory(c.blockSize + kTextBlockRoom, 4);
             BackgroundReader reader(source, memory.Blocks(0, 4));
             std::int64_t last = 0;
-            EXPECT_TRUE(ReadToEnd(reader, c.want, last) == bytes) << c.piece << " " << c.readAhead << " " << c.want;
+            EXPECT_TRUE(TakeAll(reader, last) == bytes) << c.piece << " " << c.blockSize;
             const std::int64_t end = failAtEnd ? -1 : 0;
             EXPECT_EQ(last, end);
-            char byte;
-            EXPECT_EQ(reader.Read(&byte, 1), end) << "the end stays";
+            TextBlock block;
+            EXPECT_EQ(reader.NextBlock(block), end) << "the end stays";
         }
     }
 }
@@ -73,10 +77,10 @@ TEST(BackgroundReader, StopsWhenTheCallerStopsEarly) {
     // The thread waits for free blocks; going away must end it, not wait for the source.
     MemorySource source(SomeBytes(1 << 20), 100);
     {
-        BlockMemory memory(100, 3);
+        BlockMemory memory(100 + kTextBlockRoom, 3);
         BackgroundReader reader(source, memory.Blocks(0, 3));
-        char buffer[10];
-        EXPECT_EQ(reader.Read(buffer, sizeof buffer), 10);
+        TextBlock block;
+        EXPECT_EQ(reader.NextBlock(block), 100);
     }
     EXPECT_LT(source.reads, 10);
 }
@@ -128,10 +132,10 @@ TEST(BackgroundIo, AnExceptionFromTheFileIsAnError) {
             return 1;
         }
     } source;
-    BlockMemory memory(16, 8);
+    BlockMemory memory(16 + kTextBlockRoom, 8);
     BackgroundReader reader(source, memory.Blocks(0, 4));
     std::int64_t last = 0;
-    EXPECT_EQ(ReadToEnd(reader, 16, last), "a");
+    EXPECT_EQ(TakeAll(reader, last), "a");
     EXPECT_EQ(last, -1);
 
     struct ThrowingSink : ByteSink {

@@ -27,9 +27,9 @@ std::int64_t InputFileSize(RawFile& input) {
     return size > 0 && size <= kLargestMeasured ? size : 0;
 }
 
-// The text streams' blocks stay in the processor's cache; the blocks read
-// and written by the threads are larger, for fewer system calls and fewer
-// hand-overs between the threads.
+// The text streams' own blocks stay in the processor's cache; the blocks
+// read and written by the threads are larger, for fewer system calls and
+// fewer hand-overs between the threads (the read ones are taken as they are).
 constexpr std::size_t kTextBlockSize = 1 << 16;
 constexpr std::size_t kFileBlockSize = 1 << 18;
 constexpr int kBlocksPerThread = 4;
@@ -111,9 +111,14 @@ int ConversionRun::Run(const std::string& inputPath) {
         }
     } catch (const std::exception&) {  // no thread, or no memory for its blocks
     }
-    TextReader reader(readAhead_ ? static_cast<ByteSource&>(*readAhead_) : input_, kTextBlockSize);
+    std::optional<TextReader> reader;
+    if (readAhead_) {
+        reader.emplace(*readAhead_);
+    } else {
+        reader.emplace(input_, kTextBlockSize);
+    }
     TextWriter writer(writeBehind_ ? static_cast<ByteSink&>(*writeBehind_) : output_, kTextBlockSize);
-    reader_ = &reader;
+    reader_ = &*reader;
     writer_ = &writer;
     try {
         if (ReadRecords() == Outcome::Failed) return 0;

@@ -8,22 +8,36 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kCtrlZ = '\x1a';
 
 }  // namespace
 
 TextReader::TextReader(ByteSource& source, std::size_t blockSize)
-    : source_(source),
-      block_((blockSize > 0 ? blockSize : 1) + kChunk),
-      lfMasks_((block_.size() + kChunk - 1) / kChunk + 2) {}
+    : source_(&source),
+      ownText_((blockSize > 0 ? blockSize : 1) + kTextBlockRoom),
+      ownMasks_(LfMaskCount(ownText_.size() - kTextBlockRoom)) {
+    text_ = ownText_.data();
+    masks_ = ownMasks_.data();
+}
 
+TextReader::TextReader(TextBlockSource& blocks) : blocks_(&blocks) {}
+
+std::int64_t TextReader::ReadOwnBlock(TextBlock& block) {
+    const std::int64_t got = source_->Read(ownText_.data(), ownText_.size() - kTextBlockRoom);
+    if (got > 0) LookAtTextBlock(ownText_.data(), static_cast<std::size_t>(got), ownMasks_.data(), block);
+    return got;
+}
+
+// Lines are taken from the masks only where every CR of the block stands
+// right before an LF; otherwise they are read byte by byte, which drops CRs
+// wherever they stand.
 bool TextReader::Refill() {
     if (ended_ || error_) return false;
     if (stopByteSeen_) {
         ended_ = true;
         return false;
     }
-    std::int64_t got = source_.Read(block_.data(), block_.size() - kChunk);
+    TextBlock block;
+    const std::int64_t got = blocks_ ? blocks_->NextBlock(block) : ReadOwnBlock(block);
     if (got < 0) {
         error_ = true;
         return false;
@@ -34,47 +48,21 @@ bool TextReader::Refill() {
     }
     blockStart_ += static_cast<std::int64_t>(next_);  // the whole block before was taken
     next_ = 0;
-    available_ = static_cast<std::size_t>(got);
-    ClassifyBlock();
+    text_ = block.text;
+    masks_ = block.lfMasks;
+    available_ = block.size;
+    chunkCount_ = block.chunkCount;
+    stopByteSeen_ = block.stopByteSeen;
+    nulInBlock_ = block.nul;
+    crOnlyBeforeLf_ = !block.crAlone;
     FollowNextInMasks();
     return true;
-}
-
-// Where the new block's text ends (nothing from a Ctrl-Z on is text, and
-// the source is not read again after it), whether it holds a NUL, where its
-// LFs are, and whether every CR stands right before an LF. Only then can
-// lines be taken from the masks; otherwise they are read byte by byte, which
-// drops CRs wherever they stand.
-void TextReader::ClassifyBlock() {
-    if (const void* stop = std::memchr(block_.data(), kCtrlZ, available_)) {
-        available_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
-        stopByteSeen_ = true;
-    }
-    // Chunks are looked at whole, so the chunk past the text is filled with
-    // bytes that count as nothing, after an LF: a CR that is the text's last
-    // byte may have its LF in the next block (that line spans blocks and is
-    // read byte by byte anyway). The LF found there is taken out again.
-    char* text = block_.data();
-    std::memset(text + available_, 'x', kChunk);
-    text[available_] = kLf;
-    chunkCount_ = (available_ + kChunk - 1) / kChunk;
-#if defined(LUMETTA_HAVE_AVX2_PATH)
-    const ChunkFindings found = ProcessorHasAvx2() ? LookAtChunksAvx2(text, chunkCount_, lfMasks_.data())
-                                                   : LookAtChunks(text, chunkCount_, lfMasks_.data());
-#else
-    const ChunkFindings found = LookAtChunks(text, chunkCount_, lfMasks_.data());
-#endif
-    if (available_ % kChunk != 0)
-        lfMasks_[chunkCount_ - 1] &= ~(std::uint64_t{1} << (available_ % kChunk));
-    lfMasks_[chunkCount_] = lfMasks_[chunkCount_ + 1] = 0;
-    nulInBlock_ = found.nul;
-    crOnlyBeforeLf_ = !found.crAlone;
 }
 
 // Points the masks at next_ after lines were read byte by byte.
 void TextReader::FollowNextInMasks() {
     chunk_ = next_ / kChunk;
-    lfBits_ = chunk_ < chunkCount_ ? lfMasks_[chunk_] & (~std::uint64_t{0} << (next_ % kChunk)) : 0;
+    lfBits_ = chunk_ < chunkCount_ ? masks_[chunk_] & (~std::uint64_t{0} << (next_ % kChunk)) : 0;
 }
 
 // Lines inside one block are handed out where they stand, with the CR
@@ -91,8 +79,8 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
             lineInSpill_ = true;
             return spill_.empty() ? Result::End : Result::Line;
         }
-        char* begin = block_.data() + next_;
-        char* limit = block_.data() + available_;
+        char* begin = text_ + next_;
+        char* limit = text_ + available_;
         char* kept = begin;  // end of the line's bytes, CRs removed
         char* p = begin;
         bool ended = false;
@@ -108,7 +96,7 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
                 break;
             }
         }
-        next_ = static_cast<std::size_t>(p - block_.data());
+        next_ = static_cast<std::size_t>(p - text_);
         FollowNextInMasks();
         lineEnded_ = ended;
         if (ended && spill_.empty()) {

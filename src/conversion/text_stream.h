@@ -2,7 +2,8 @@
 // on reading every CR byte is dropped wherever it stands, a Ctrl-Z byte ends
 // the input, and LF ends a line; on writing every LF becomes CR LF.
 // Both work in large blocks over a byte source or sink, so the rules can be
-// exercised in memory as well as on files.
+// exercised in memory as well as on files; the reader also takes blocks
+// read and looked at by a thread of their own.
 #pragma once
 
 #include <bit>
@@ -14,12 +15,18 @@
 #include <vector>
 
 #include "byte_io.h"
+#include "text_block.h"
 
 class TextReader {
 public:
     enum class Result { Line, End, Error };
 
+    // Reads `source` itself, blockSize bytes at a time.
     explicit TextReader(ByteSource& source, std::size_t blockSize = 1 << 16);
+    // Takes the blocks that `blocks` has read and looked at.
+    explicit TextReader(TextBlockSource& blocks);
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
 
     // The next line's text, without its end (LF or CR LF), however long it
     // is. A last line without LF comes whole; after it, End. An empty text
@@ -45,9 +52,10 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 64;  // bytes per LF mask
+    static_assert(kTextBlockRoom >= kChunk);
 
     bool Refill();  // false at the end or on an error (see error_)
-    void ClassifyBlock();
+    std::int64_t ReadOwnBlock(TextBlock& block);
     void FollowNextInMasks();
     Result ReadLineByBytes(std::string_view& line);
 
@@ -60,19 +68,19 @@ private:
         // varies from line to line. (The two masks past the text are 0.)
         std::uint64_t bits = lfBits_;
         const std::uint64_t here = 0 - static_cast<std::uint64_t>(bits != 0);  // all ones or none
-        bits = (bits & here) | (lfMasks_[chunk_ + 1] & ~here);
+        bits = (bits & here) | (masks_[chunk_ + 1] & ~here);
         std::size_t chunk = chunk_ + static_cast<std::size_t>(here + 1);  // + 1 when not here
         while (bits == 0) {  // a long line, or no LF left in the block
             if (chunk + 1 >= chunkCount_) return false;
-            bits = lfMasks_[++chunk];
+            bits = masks_[++chunk];
         }
         chunk_ = chunk;
         std::size_t lf = chunk * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
         lfBits_ = bits & (bits - 1);
         // Nothing is written into the block: the line is soon copied out in
         // wide pieces, which would have to wait for such a store to land.
-        const char* begin = block_.data() + next_;
-        const char* end = block_.data() + lf;
+        const char* begin = text_ + next_;
+        const char* end = text_ + lf;
         if (end != begin && end[-1] == '\r') --end;  // CR LF
         line = std::string_view(begin, static_cast<std::size_t>(end - begin));
         next_ = lf + 1;
@@ -81,9 +89,12 @@ private:
         return true;
     }
 
-    ByteSource& source_;
-    std::vector<char> block_;    // kChunk bytes longer than a read, for whole chunks
-    std::vector<std::uint64_t> lfMasks_;  // per chunk of the block, bit i: an LF
+    ByteSource* source_ = nullptr;        // read here, into the reader's own block;
+    TextBlockSource* blocks_ = nullptr;   // or blocks handed over
+    std::vector<char> ownText_;           // kTextBlockRoom bytes longer than a read
+    std::vector<std::uint64_t> ownMasks_;
+    char* text_ = nullptr;               // the current block's text
+    const std::uint64_t* masks_ = nullptr;  // its LF masks
     std::size_t chunk_ = 0;      // the chunk holding next_
     std::size_t chunkCount_ = 0;
     std::uint64_t lfBits_ = 0;   // the LFs of chunk_ at or after next_
@@ -91,13 +102,13 @@ private:
     bool lineInSpill_ = false;
     bool lineEnded_ = false;
     std::string spill_;          // a line that began in an earlier block
-    std::size_t next_ = 0;       // first byte of block_ not yet taken
-    std::size_t available_ = 0;  // bytes of block_ that belong to the text
+    std::size_t next_ = 0;       // first byte of the block not yet taken
+    std::size_t available_ = 0;  // bytes of the block that belong to the text
     bool stopByteSeen_ = false;  // a Ctrl-Z ended the current block
     bool nulInBlock_ = false;
     bool ended_ = false;
     bool error_ = false;
-    std::int64_t blockStart_ = 0;  // offset in the source of block_'s first byte
+    std::int64_t blockStart_ = 0;  // offset in the source of the block's first byte
 };
 
 class TextWriter {
@@ -161,3 +172,5 @@ private:
     std::size_t used_ = 0;
     bool failed_ = false;
 };
+
+static_assert(TextWriter::kPadding <= kTextBlockRoom, "a line in its block has the padding after it");
