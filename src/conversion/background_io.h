@@ -1,10 +1,12 @@
 // Reading ahead and writing behind on threads of their own, so that the
 // system's copying of a file's bytes overlaps the conversion of the bytes
-// before and after them. Whole blocks go between the threads; the caller's
-// bytes are copied in and out of them, which keeps the caller's own buffers
-// in its processor's cache. A thread is woken only when two blocks wait for
-// it (waking one costs the caller a system call), or at the end. Bytes and
-// errors come in the order of the calls.
+// before and after them. Whole blocks go between the threads: the blocks
+// read are looked at for their line ends on the reading thread and taken
+// as they are; the bytes to write are copied into the blocks written, which
+// keeps the caller's own buffer in its processor's cache (filling those
+// blocks in place measured slower). A thread is woken only when two blocks
+// wait for it (waking one costs the caller a system call), or at the end.
+// Bytes and errors come in the order of the calls.
 #pragma once
 
 #include <condition_variable>

@@ -75,7 +75,7 @@ private:
     std::int32_t percent_ = 0;
     static constexpr std::int64_t kNever = INT64_MAX;
     std::int64_t nextPercentAt_ = kNever;
-    std::string_view line_;  // valid until the next read
+    std::string_view line_;  // the last line read, without its end; valid until the next read
     std::string timeLine_;   // the time line, NUL-terminated for the scan
     TimeFields times_{};  // 0 until the first time line of this run
     std::int32_t startFrame_ = 0;

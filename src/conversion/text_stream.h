@@ -38,7 +38,7 @@ public:
     }
 
     // False when the last line surely holds no NUL byte (its block had none),
-    // so that its text ends only at its LF.
+    // so that no NUL ends its text early.
     bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
     // Whether the last line ended in an LF, rather than at the end of the input.
     bool LineEnded() const { return lineEnded_; }
