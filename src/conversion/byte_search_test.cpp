@@ -1,8 +1,12 @@
-// The sixteen-byte searches and matchers against their portable twins,
+// The sixteen-byte searches and matchers, and the time-line reader in one
+// go, against their portable twins,
 // which are what a processor without SSE2 (the 32-bit Windows program's
 // baseline) runs, and which cannot be run on that program here.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,6 +120,49 @@ TEST(TimeLineShape, SixteenAtATimeAgreesWithThePortableMatch) {
     }
 #else
     GTEST_SKIP() << "no SSE2 here: only the portable match is built";
+#endif
+}
+
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+// Lines in the shape with random digits, some with a character changed
+// (as above): the one-go reader takes exactly the lines the portable match
+// takes, and gives the fields that their digits spell.
+template <int HourDigits>
+void CheckOneGoReader(std::mt19937& random) {
+    std::string line;
+    for (char c : FixedShape<HourDigits>::kText)
+        line += c == 'd' ? static_cast<char>(random() % 4 == 0 ? '9' : '0' + random() % 10) : c;
+    for (int changes = random() % 2 ? random() % 3 : 0; changes > 0; --changes)
+        line[random() % line.size()] = "0189:,-> .xe\n"[random() % 13];
+    line += "\r\n";
+    std::array<std::uint32_t, 8> whole{};
+    std::array<float, 8> fields{};
+    const bool matches = MatchesFixedShapeByPosition<HourDigits>(line.data());
+    ASSERT_EQ(ReadFixedShapeAvx2<HourDigits>(line.data(), whole.data(), fields.data()), matches) << line;
+    if (!matches) return;
+    std::array<std::uint32_t, 8> expected{};
+    std::size_t at = 0;
+    for (std::uint32_t& field : expected) {
+        while (!std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+        for (; std::isdigit(static_cast<unsigned char>(line[at])); ++at) field = field * 10 + (line[at] - '0');
+    }
+    ASSERT_EQ(whole, expected) << line;
+    for (std::size_t i = 0; i < 8; ++i) ASSERT_EQ(fields[i], static_cast<float>(expected[i])) << line;
+}
+#endif
+
+TEST(TimeLineShape, OneGoReaderTakesWhatThePortableMatchTakes) {
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+    if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(31);
+    for (int round = 0; round < 20000; ++round) {
+        CheckOneGoReader<1>(random);
+        CheckOneGoReader<2>(random);
+        CheckOneGoReader<3>(random);
+        CheckOneGoReader<4>(random);
+    }
+#else
+    GTEST_SKIP() << "no AVX2 way in this build";
 #endif
 }
 

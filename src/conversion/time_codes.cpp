@@ -102,9 +102,12 @@ template <int HourDigits>
 bool ScanFixedTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
     using Shape = FixedShape<HourDigits>;
     const char* p = line.data();
-    if (!MatchesFixedShape<HourDigits>(p)) return false;
     const char follower = line.size() > Shape::kLength ? p[Shape::kLength] : '\0';  // the text ends in a NUL
     if (ContinuesNumber(follower)) return false;
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+    if (ProcessorHasAvx2()) return ReadFixedShapeAvx2<HourDigits>(p, whole.data(), fields.data());
+#endif
+    if (!MatchesFixedShape<HourDigits>(p)) return false;
     auto digitsAt = [p](std::size_t at, int count) {
         std::uint32_t value = 0;
         for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');

@@ -1,11 +1,15 @@
 // The shape of the usual time lines, "HH:MM:SS,mmm --> HH:MM:SS,mmm" with
-// one to four hour digits, and its matchers. Internal to the time-line scan;
-// apart only so that the tests can hold the two matchers side by side.
+// one to four hour digits, its matchers, and a reader of such lines in one
+// go for processors with AVX2. Internal to the time-line scan; apart only
+// so that the tests can hold the ways side by side.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
+
+#include "byte_search.h"  // whether there is an AVX2 way, and whether the processor has it
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,3 +100,82 @@ bool MatchesFixedShape(const char* p) {
 #endif
 }
 
+
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+// For the reader below: per byte of the line's first and last sixteen
+// (the two halves of one register), all ones where a digit belongs and the
+// shape's own character elsewhere; and where each digit of the start (from
+// the first sixteen) and of the end (from the last) goes for the sums: the
+// hours as four digits, missing ones 0, then minutes, seconds and
+// milliseconds with gaps between. 0x80 puts a 0.
+template <int HourDigits>
+struct FixedShapeRegisters {
+    using Shape = FixedShape<HourDigits>;
+    static constexpr std::size_t kLastSixteen = Shape::kLength - 16;
+    static constexpr auto Make(int what) {
+        std::array<char, 32> bytes{};
+        for (std::size_t half = 0; half < 2; ++half) {
+            const std::size_t from = half == 0 ? 0 : kLastSixteen;
+            for (std::size_t i = 0; i < 16; ++i) {
+                const char c = Shape::kText[from + i];
+                bytes[16 * half + i] = what == 0 ? (c == 'd' ? static_cast<char>(0xFF) : 0) : (c == 'd' ? 0 : c);
+            }
+        }
+        if (what == 2) {
+            for (char& b : bytes) b = static_cast<char>(0x80);
+            for (int end = 0; end < 2; ++end) {
+                // Where this end's hours start within its sixteen bytes.
+                const int base = end == 0 ? 0 : static_cast<int>(Shape::kEndHours - kLastSixteen);
+                auto put = [&](int place, int offset) { bytes[16 * end + place] = static_cast<char>(base + offset); };
+                for (int i = 0; i < HourDigits; ++i) put(4 - HourDigits + i, i);
+                put(4, HourDigits + 1);
+                put(5, HourDigits + 2);
+                put(8, HourDigits + 4);
+                put(9, HourDigits + 5);
+                put(12, HourDigits + 7);
+                put(13, HourDigits + 8);
+                put(14, HourDigits + 9);
+            }
+        }
+        return bytes;
+    }
+    static constexpr std::array<char, 32> kDigitPlaces = Make(0);
+    static constexpr std::array<char, 32> kLiterals = Make(1);
+    static constexpr std::array<char, 32> kGather = Make(2);
+};
+
+// The whole line at once: the shape matched in the line's first and last
+// sixteen bytes (with four hour digits one byte lies between them), then the
+// digits gathered, weighed and added in pairs (tens and ones of the hours'
+// hundreds and of the rest, minutes, seconds; 100 × and 10 × plus the ones
+// of the milliseconds), and in pairs again into the eight fields, given as
+// whole numbers and as the floats they are. False, nothing stored, for a
+// line not in the shape; the line must hold the shape's length.
+template <int HourDigits>
+__attribute__((target("avx2"))) bool ReadFixedShapeAvx2(const char* p, std::uint32_t* whole, float* fields) {
+    using Registers = FixedShapeRegisters<HourDigits>;
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + Registers::kLastSixteen));
+    const __m256i text = _mm256_inserti128_si256(_mm256_castsi128_si256(first), last, 1);
+    const __m256i digits = _mm256_sub_epi8(text, _mm256_set1_epi8('0'));
+    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)), digits);
+    const __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Registers::kDigitPlaces.data()));
+    const __m256i literals = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Registers::kLiterals.data()));
+    const __m256i isLiteral = _mm256_cmpeq_epi8(text, literals);
+    const __m256i good = _mm256_or_si256(_mm256_and_si256(places, isDigit), _mm256_andnot_si256(places, isLiteral));
+    if (_mm256_movemask_epi8(good) != -1) return false;
+    if constexpr (Registers::kLastSixteen > 16) {
+        if (p[16] != FixedShape<HourDigits>::kText[16]) return false;
+    }
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Registers::kGather.data()));
+    const __m256i gathered = _mm256_shuffle_epi8(digits, order);
+    const __m256i pairs = _mm256_maddubs_epi16(
+        gathered, _mm256_setr_epi8(10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 0, 0, 100, 10, 1, 0,
+                                   10, 1, 10, 1, 10, 1, 0, 0, 10, 1, 0, 0, 100, 10, 1, 0));
+    const __m256i values =
+        _mm256_madd_epi16(pairs, _mm256_setr_epi16(100, 1, 1, 0, 1, 0, 1, 1, 100, 1, 1, 0, 1, 0, 1, 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(whole), values);
+    _mm256_storeu_ps(fields, _mm256_cvtepi32_ps(values));
+    return true;
+}
+#endif
