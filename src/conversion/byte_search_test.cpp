@@ -1,7 +1,7 @@
 // The sixteen-byte searches and matchers, and the time-line reader in one
-// go, against their portable twins,
-// which are what a processor without SSE2 (the 32-bit Windows program's
-// baseline) runs, and which cannot be run on that program here.
+// go, against their portable twins, which are what a processor without SSE2
+// (the 32-bit Windows program's baseline) runs, and which cannot be run on
+// that program here.
 #include <gtest/gtest.h>
 
 #include <array>
