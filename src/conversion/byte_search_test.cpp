@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "byte_search.h"
@@ -94,73 +95,67 @@ TEST(ByteSearch, BlockFindingsAgreeWithThePortableLook) {
 #endif
     }
 }
-
-// A usual time line with some of its characters changed, so that every
-// position is tried with a digit, the right character and a wrong one.
-template <int HourDigits>
-void CheckShapeMatchers(std::mt19937& random) {
-    std::string line;
-    for (char c : FixedShape<HourDigits>::kText) line += c == 'd' ? static_cast<char>('0' + random() % 10) : c;
-    for (int changes = random() % 3; changes > 0; --changes)
-        line[random() % line.size()] = "0189:,-> .xe\n"[random() % 13];
-    ASSERT_EQ(MatchesFixedShapeSixteenAtATime<HourDigits>(line.data()),
-              MatchesFixedShapeByPosition<HourDigits>(line.data()))
-        << line;
-}
 #endif
 
-TEST(TimeLineShape, SixteenAtATimeAgreesWithThePortableMatch) {
-#if defined(__SSE2__)
-    std::mt19937 random(13);
-    for (int round = 0; round < 20000; ++round) {
-        CheckShapeMatchers<1>(random);
-        CheckShapeMatchers<2>(random);
-        CheckShapeMatchers<3>(random);
-        CheckShapeMatchers<4>(random);
-    }
-#else
-    GTEST_SKIP() << "no SSE2 here: only the portable match is built";
-#endif
-}
-
-#if defined(LUMETTA_HAVE_AVX2_PATH)
-// Lines in the shape with random digits, some with a character changed
-// (as above): the one-go reader takes exactly the lines the portable match
-// takes, and gives the fields that their digits spell.
+// A usual time line with random digits (nines often, for the largest
+// fields) and, in every other line, up to two characters changed, so that
+// every position is tried with a digit, the right character and a wrong one.
 template <int HourDigits>
-void CheckOneGoReader(std::mt19937& random) {
+std::string SomeShapeLine(std::mt19937& random) {
     std::string line;
     for (char c : FixedShape<HourDigits>::kText)
         line += c == 'd' ? static_cast<char>(random() % 4 == 0 ? '9' : '0' + random() % 10) : c;
     for (int changes = random() % 2 ? random() % 3 : 0; changes > 0; --changes)
         line[random() % line.size()] = "0189:,-> .xe\n"[random() % 13];
-    line += "\r\n";
-    std::array<std::uint32_t, 8> whole{};
-    std::array<float, 8> fields{};
-    const bool matches = MatchesFixedShapeByPosition<HourDigits>(line.data());
-    ASSERT_EQ(ReadFixedShapeAvx2<HourDigits>(line.data(), whole.data(), fields.data()), matches) << line;
-    if (!matches) return;
-    std::array<std::uint32_t, 8> expected{};
-    std::size_t at = 0;
-    for (std::uint32_t& field : expected) {
-        while (!std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
-        for (; std::isdigit(static_cast<unsigned char>(line[at])); ++at) field = field * 10 + (line[at] - '0');
-    }
-    ASSERT_EQ(whole, expected) << line;
-    for (std::size_t i = 0; i < 8; ++i) ASSERT_EQ(fields[i], static_cast<float>(expected[i])) << line;
+    return line + "\r\n";
 }
-#endif
 
+// `check` with lines of every hour width, many times over.
+template <typename Check>
+void ForEveryHourWidth(unsigned seed, Check check) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < 20000; ++round) {
+        check(std::integral_constant<int, 1>(), random);
+        check(std::integral_constant<int, 2>(), random);
+        check(std::integral_constant<int, 3>(), random);
+        check(std::integral_constant<int, 4>(), random);
+    }
+}
+
+TEST(TimeLineShape, SixteenAtATimeAgreesWithThePortableMatch) {
+#if defined(__SSE2__)
+    ForEveryHourWidth(13, []<int HourDigits>(std::integral_constant<int, HourDigits>, std::mt19937& random) {
+        const std::string line = SomeShapeLine<HourDigits>(random);
+        ASSERT_EQ(MatchesFixedShapeSixteenAtATime<HourDigits>(line.data()),
+                  MatchesFixedShapeByPosition<HourDigits>(line.data()))
+            << line;
+    });
+#else
+    GTEST_SKIP() << "no SSE2 here: only the portable match is built";
+#endif
+}
+
+// The one-go reader takes exactly the lines the portable match takes, and
+// gives the fields that their digits spell.
 TEST(TimeLineShape, OneGoReaderTakesWhatThePortableMatchTakes) {
 #if defined(LUMETTA_HAVE_AVX2_PATH)
     if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
-    std::mt19937 random(31);
-    for (int round = 0; round < 20000; ++round) {
-        CheckOneGoReader<1>(random);
-        CheckOneGoReader<2>(random);
-        CheckOneGoReader<3>(random);
-        CheckOneGoReader<4>(random);
-    }
+    ForEveryHourWidth(31, []<int HourDigits>(std::integral_constant<int, HourDigits>, std::mt19937& random) {
+        const std::string line = SomeShapeLine<HourDigits>(random);
+        std::array<std::uint32_t, 8> whole{};
+        std::array<float, 8> fields{};
+        const bool matches = MatchesFixedShapeByPosition<HourDigits>(line.data());
+        ASSERT_EQ(ReadFixedShapeAvx2<HourDigits>(line.data(), whole.data(), fields.data()), matches) << line;
+        if (!matches) return;
+        std::array<std::uint32_t, 8> expected{};
+        std::size_t at = 0;
+        for (std::uint32_t& field : expected) {
+            while (!std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+            for (; std::isdigit(static_cast<unsigned char>(line[at])); ++at) field = field * 10 + (line[at] - '0');
+        }
+        ASSERT_EQ(whole, expected) << line;
+        for (std::size_t i = 0; i < 8; ++i) ASSERT_EQ(fields[i], static_cast<float>(expected[i])) << line;
+    });
 #else
     GTEST_SKIP() << "no AVX2 way in this build";
 #endif
