@@ -29,15 +29,15 @@ void LookAtTextBlock(char* text, std::size_t got, std::uint64_t* lfMasks, TextBl
     const std::size_t size = block.size;
     std::memset(text + size, 'x', kChunk);
     text[size] = kLf;
-    block.chunkCount = (size + kChunk - 1) / kChunk;
+    const std::size_t chunks = ChunkCount(size);
 #if defined(LUMETTA_HAVE_AVX2_PATH)
-    const ChunkFindings found = ProcessorHasAvx2() ? LookAtChunksAvx2(text, block.chunkCount, lfMasks)
-                                                   : LookAtChunks(text, block.chunkCount, lfMasks);
+    const ChunkFindings found = ProcessorHasAvx2() ? LookAtChunksAvx2(text, chunks, lfMasks)
+                                                   : LookAtChunks(text, chunks, lfMasks);
 #else
-    const ChunkFindings found = LookAtChunks(text, block.chunkCount, lfMasks);
+    const ChunkFindings found = LookAtChunks(text, chunks, lfMasks);
 #endif
-    if (size % kChunk != 0) lfMasks[block.chunkCount - 1] &= ~(std::uint64_t{1} << (size % kChunk));
-    lfMasks[block.chunkCount] = lfMasks[block.chunkCount + 1] = 0;
+    if (size % kChunk != 0) lfMasks[chunks - 1] &= ~(std::uint64_t{1} << (size % kChunk));
+    lfMasks[chunks] = lfMasks[chunks + 1] = 0;
     block.lfMasks = lfMasks;
     block.nul = found.nul;
     block.crAlone = found.crAlone;

@@ -12,17 +12,17 @@
 // may reach that far past their end.
 inline constexpr std::size_t kTextBlockRoom = 64;
 
-// LF masks needed for a block of `size` bytes: one per 64-byte chunk, and
-// two 0 masks after the last, so that looking one or two chunks ahead needs
-// no test.
-constexpr std::size_t LfMaskCount(std::size_t size) { return (size + 63) / 64 + 2; }
+// The 64-byte chunks of a text of `size` bytes, the last one perhaps in part.
+constexpr std::size_t ChunkCount(std::size_t size) { return (size + 63) / 64; }
+// LF masks needed for a block of `size` bytes: one per chunk, and two 0
+// masks after the last, so that looking one or two chunks ahead needs no test.
+constexpr std::size_t LfMaskCount(std::size_t size) { return ChunkCount(size) + 2; }
 
 struct TextBlock {
     char* text = nullptr;     // may be changed in place; kTextBlockRoom bytes of room after `size`
     std::size_t size = 0;     // bytes of text: up to the Ctrl-Z, if one stands in the block
     bool stopByteSeen = false;  // a Ctrl-Z ended the text: nothing after this block is text
     const std::uint64_t* lfMasks = nullptr;  // per 64-byte chunk, bit i: an LF at byte i
-    std::size_t chunkCount = 0;
     bool nul = false;
     bool crAlone = false;     // some CR is not right before an LF
 };

@@ -51,7 +51,7 @@ bool TextReader::Refill() {
     text_ = block.text;
     masks_ = block.lfMasks;
     available_ = block.size;
-    chunkCount_ = block.chunkCount;
+    chunkCount_ = ChunkCount(block.size);
     stopByteSeen_ = block.stopByteSeen;
     nulInBlock_ = block.nul;
     crOnlyBeforeLf_ = !block.crAlone;
