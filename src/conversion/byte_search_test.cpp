@@ -135,30 +135,45 @@ TEST(TimeLineShape, SixteenAtATimeAgreesWithThePortableMatch) {
 #endif
 }
 
-// The one-go reader takes exactly the lines the portable match takes, and
-// gives the fields that their digits spell.
-TEST(TimeLineShape, OneGoReaderTakesWhatThePortableMatchTakes) {
-#if defined(LUMETTA_HAVE_AVX2_PATH)
-    if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+// The fields that the digits of a line in the shape spell.
+std::array<std::uint32_t, 8> FieldsSpelled(const std::string& line) {
+    std::array<std::uint32_t, 8> fields{};
+    std::size_t at = 0;
+    for (std::uint32_t& field : fields) {
+        while (!std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+        for (; std::isdigit(static_cast<unsigned char>(line[at])); ++at) field = field * 10 + (line[at] - '0');
+    }
+    return fields;
+}
+
+void ExpectFields(const std::array<std::uint32_t, 8>& whole, const std::array<float, 8>& fields,
+                  const std::string& line) {
+    const std::array<std::uint32_t, 8> expected = FieldsSpelled(line);
+    ASSERT_EQ(whole, expected) << line;
+    for (std::size_t i = 0; i < 8; ++i) ASSERT_EQ(fields[i], static_cast<float>(expected[i])) << line;
+}
+
+// The digit-at-a-time reader (where there is no AVX2, and on 32-bit
+// Windows) gives the fields that the digits spell; the one-go reader takes
+// exactly the lines that the portable match takes, and gives the same.
+TEST(TimeLineShape, ReadersGiveTheFieldsTheDigitsSpell) {
     ForEveryHourWidth(31, []<int HourDigits>(std::integral_constant<int, HourDigits>, std::mt19937& random) {
         const std::string line = SomeShapeLine<HourDigits>(random);
+        const bool matches = MatchesFixedShapeByPosition<HourDigits>(line.data());
         std::array<std::uint32_t, 8> whole{};
         std::array<float, 8> fields{};
-        const bool matches = MatchesFixedShapeByPosition<HourDigits>(line.data());
-        ASSERT_EQ(ReadFixedShapeAvx2<HourDigits>(line.data(), whole.data(), fields.data()), matches) << line;
-        if (!matches) return;
-        std::array<std::uint32_t, 8> expected{};
-        std::size_t at = 0;
-        for (std::uint32_t& field : expected) {
-            while (!std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
-            for (; std::isdigit(static_cast<unsigned char>(line[at])); ++at) field = field * 10 + (line[at] - '0');
+        if (matches) {
+            ReadMatchedFixedShape<HourDigits>(line.data(), whole.data(), fields.data());
+            ExpectFields(whole, fields, line);
         }
-        ASSERT_EQ(whole, expected) << line;
-        for (std::size_t i = 0; i < 8; ++i) ASSERT_EQ(fields[i], static_cast<float>(expected[i])) << line;
-    });
-#else
-    GTEST_SKIP() << "no AVX2 way in this build";
+#if defined(LUMETTA_HAVE_AVX2_PATH)
+        if (!ProcessorHasAvx2()) return;
+        whole = {};
+        fields = {};
+        ASSERT_EQ(ReadFixedShapeAvx2<HourDigits>(line.data(), whole.data(), fields.data()), matches) << line;
+        if (matches) ExpectFields(whole, fields, line);
 #endif
+    });
 }
 
 }  // namespace

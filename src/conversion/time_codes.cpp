@@ -108,25 +108,7 @@ bool ScanFixedTimeLine(std::string_view line, TimeFields& fields, WholeTimeField
     if (ProcessorHasAvx2()) return ReadFixedShapeAvx2<HourDigits>(p, whole.data(), fields.data());
 #endif
     if (!MatchesFixedShape<HourDigits>(p)) return false;
-    auto digitsAt = [p](std::size_t at, int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
-        return value;
-    };
-    // Each field goes to both arrays as soon as it is read: converting the
-    // whole numbers afterwards would load them back in wide pieces, which
-    // must wait until the single stores have reached memory.
-    auto store = [&](std::size_t i, std::uint32_t value) {
-        whole[i] = value;
-        fields[i] = static_cast<float>(value);
-    };
-    for (std::size_t end = 0; end < 2; ++end) {
-        const std::size_t at = end * Shape::kEndHours;
-        store(4 * end, digitsAt(at, HourDigits));
-        store(4 * end + 1, digitsAt(at + HourDigits + 1, 2));
-        store(4 * end + 2, digitsAt(at + HourDigits + 4, 2));
-        store(4 * end + 3, digitsAt(at + HourDigits + 7, 3));
-    }
+    ReadMatchedFixedShape<HourDigits>(p, whole.data(), fields.data());
     return true;
 }
 

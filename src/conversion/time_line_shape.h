@@ -101,6 +101,33 @@ bool MatchesFixedShape(const char* p) {
 }
 
 
+// The eight fields of a line already matched to the shape, start then end
+// (hours, minutes, seconds, milliseconds), as whole numbers and as the floats
+// they are; a digit at a time.
+template <int HourDigits>
+void ReadMatchedFixedShape(const char* p, std::uint32_t* whole, float* fields) {
+    using Shape = FixedShape<HourDigits>;
+    auto digitsAt = [p](std::size_t at, int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
+        return value;
+    };
+    // Each field goes to both arrays as soon as it is read: converting the
+    // whole numbers afterwards would load them back in wide pieces, which
+    // must wait until the single stores have reached memory.
+    auto store = [&](std::size_t i, std::uint32_t value) {
+        whole[i] = value;
+        fields[i] = static_cast<float>(value);
+    };
+    for (std::size_t end = 0; end < 2; ++end) {
+        const std::size_t at = end * Shape::kEndHours;
+        store(4 * end, digitsAt(at, HourDigits));
+        store(4 * end + 1, digitsAt(at + HourDigits + 1, 2));
+        store(4 * end + 2, digitsAt(at + HourDigits + 4, 2));
+        store(4 * end + 3, digitsAt(at + HourDigits + 7, 3));
+    }
+}
+
 #if defined(LUMETTA_HAVE_AVX2_PATH)
 // For the reader below: per byte of the line's first and last sixteen
 // (the two halves of one register), all ones where a digit belongs and the
