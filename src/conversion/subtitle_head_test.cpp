@@ -12,7 +12,12 @@
 namespace {
 
 std::string Expected(std::int32_t start, std::int32_t end) {
-    return "{" + std::to_string(start) + "}{" + std::to_string(end) + "}";
+    std::string head = "{";
+    head += std::to_string(start);
+    head += "}{";
+    head += std::to_string(end);
+    head += "}";
+    return head;
 }
 
 // The head as written, checked not to reach past its room.
