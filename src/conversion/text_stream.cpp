@@ -71,7 +71,6 @@ void TextReader::FollowNextInMasks() {
 TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
     spill_.clear();
     lineInSpill_ = false;
-    lineEnded_ = false;
     for (;;) {
         if (next_ == available_ && !Refill()) {
             if (error_) return Result::Error;
@@ -98,7 +97,6 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
         }
         next_ = static_cast<std::size_t>(p - text_);
         FollowNextInMasks();
-        lineEnded_ = ended;
         if (ended && spill_.empty()) {
             line = std::string_view(begin, static_cast<std::size_t>(kept - begin));
             return Result::Line;

@@ -40,8 +40,10 @@ public:
     // False when the last line surely holds no NUL byte (its block had none),
     // so that no NUL ends its text early.
     bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
-    // Whether the last line ended in an LF, rather than at the end of the input.
-    bool LineEnded() const { return lineEnded_; }
+    // Whether the last line ended in an LF, rather than at the end of the
+    // input: only a line cut off by the end comes after the reader met it
+    // (a line with its LF is handed out before the next block is asked for).
+    bool LineEnded() const { return !ended_; }
     // True when TextWriter::kPadding bytes may be read from the last line's
     // start, whatever its length: it stands in the block, which has that
     // much room after its text.
@@ -85,7 +87,6 @@ private:
         line = std::string_view(begin, static_cast<std::size_t>(end - begin));
         next_ = lf + 1;
         lineInSpill_ = false;
-        lineEnded_ = true;
         return true;
     }
 
@@ -100,7 +101,6 @@ private:
     std::uint64_t lfBits_ = 0;   // the LFs of chunk_ at or after next_
     bool crOnlyBeforeLf_ = false;  // the block's CR bytes all stand before an LF
     bool lineInSpill_ = false;
-    bool lineEnded_ = false;
     std::string spill_;          // a line that began in an earlier block
     std::size_t next_ = 0;       // first byte of the block not yet taken
     std::size_t available_ = 0;  // bytes of the block that belong to the text
