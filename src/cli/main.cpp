@@ -1,73 +1,48 @@
 // lumetta-convert: the conversion run on the command line, for scripts and
 // for use without a display. Writes the same bytes as the window program.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
+#include "command_line_host.h"
 #include "convert_file.h"
 #include "exception.h"
+#include "file_identity.h"
 #include "number_text.h"
+#include "output_plan.h"
+#include "quote_name.h"
 #include "raw_file.h"
+#include "terminal.h"
 
 namespace {
 
 constexpr const char* kProgram = "lumetta-convert";
 
-// The split settings from the command line; progress as a bar on a terminal.
-class CommandLineHost : public ConvertHost {
-public:
-    CommandLineHost(const CliOptions& options, std::string input)
-        : options_(options), input_(std::move(input)), showProgress_(isatty(STDERR_FILENO)) {}
-    ~CommandLineHost() override { ClearBar(); }
-
-    bool IsSplitChecked() override { return options_.splitSeconds.has_value(); }
-    std::string SplitSecondsText() override { return options_.splitSeconds.value_or(""); }
-    void SetProgress(std::int32_t position) override {
-        if (!showProgress_ || position == shown_) return;
-        shown_ = position;
-        constexpr int kWidth = 30;
-        int filled = position * kWidth / 100;
-        std::fprintf(stderr, "\r%s [%s%s] %3d%%", input_.c_str(), std::string(filled, '#').c_str(),
-                     std::string(kWidth - filled, ' ').c_str(), position);
-        std::fflush(stderr);
-        barShown_ = true;
-    }
-    void SetStatusText(const std::string& text) override { status_ = text; }
-
-    const std::string& status() const { return status_; }
-    void ClearBar() {
-        if (!barShown_) return;
-        std::fprintf(stderr, "\r\033[K");
-        std::fflush(stderr);
-        barShown_ = false;
-    }
-
-private:
-    const CliOptions& options_;
-    std::string input_;
-    bool showProgress_;
-    bool barShown_ = false;
-    std::int32_t shown_ = -1;
-    std::string status_;
-};
+// Whether to draw the bar for this run: on a terminal, for an input whose
+// size is known, and not over the very text being written to that terminal.
+bool ShowsProgress(const PlannedRun& run) {
+    if (!IsTerminal(stderr)) return false;
+    if (run.output == kStandardStream && IsTerminal(stdout)) return false;
+    return run.input == kStandardStream ? StandardInputHasKnownSize() : HasKnownSize(run.input);
+}
 
 int Run(const CliOptions& options) {
     const float rate = RateTextToFloat(options.rateText, '.');
     // A bad seconds text is a bad command line, found before any file is touched.
     if (options.splitSeconds && !options.splitSeconds->empty()) StrToInt(*options.splitSeconds);
+    const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
+    CheckCollisions(runs, FolderSeparators());
 
     bool allConverted = true;
-    for (const std::string& input : options.inputs) {
-        std::string output = options.output.value_or(DefaultOutputName(input, FolderSeparators()));
-        CommandLineHost host(options, input);
-        int result = ConvertFile(input, output, rate, host);
+    for (const PlannedRun& run : runs) {
+        const std::string name = QuoteName(run.input);
+        CommandLineHost host(options, ShowsProgress(run) ? std::optional(name) : std::nullopt);
+        int result = ConvertFile(run.input, run.output, rate, host);
         host.ClearBar();
         if (result != 1) {
             allConverted = false;
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, input.c_str(), host.status().c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", kProgram, name.c_str(), host.status().c_str());
         }
     }
     return allConverted ? 0 : 1;
@@ -89,6 +64,9 @@ int main(int argc, char** argv) {
         return Run(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, e.what(), kProgram);
+        return 2;
+    } catch (const OutputCollision& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return 2;
     } catch (const EConvertError& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.Message().c_str());

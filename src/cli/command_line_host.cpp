@@ -1,0 +1,16 @@
+#include "command_line_host.h"
+
+#include <cstdio>
+
+CommandLineHost::CommandLineHost(const CliOptions& options, std::optional<std::string> barName)
+    : options_(options) {
+    if (barName) bar_.emplace(stderr, std::move(*barName));
+}
+
+void CommandLineHost::SetProgress(std::int32_t position) {
+    if (bar_) bar_->Show(position);
+}
+
+void CommandLineHost::ClearBar() {
+    if (bar_) bar_->Clear();
+}

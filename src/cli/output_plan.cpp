@@ -1,0 +1,98 @@
+#include "output_plan.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "convert_file.h"
+#include "file_identity.h"
+#include "number_text.h"
+#include "quote_name.h"
+
+namespace {
+
+bool IsStandard(const std::string& name) { return name == kStandardStream; }
+
+// A split switches only at a threshold other than 0.
+bool MaySwitch(const CliOptions& options) {
+    return options.splitSeconds && !options.splitSeconds->empty() && StrToInt(*options.splitSeconds) != 0;
+}
+
+// What a path names: the identity of an existing file; for one still to be
+// made, its folder's identity and its name in that folder; the path itself
+// when not even the folder exists.
+struct Place {
+    int kind = 0;  // 0: existing file, 1: name in a folder, 2: path alone
+    FileIdentity identity;
+    std::string name;
+    auto operator<=>(const Place&) const = default;
+};
+
+Place PlaceOf(const std::string& path, const char* folderSeparators) {
+    if (auto identity = IdentityOf(path)) return {0, *identity, ""};
+    std::size_t last = path.find_last_of(folderSeparators);
+    std::string folder = ".";
+    if (last != std::string::npos) {
+        folder = path.substr(0, last);
+        // The root ("/", "C:\") and a drive's current folder ("C:") keep their separator.
+        if (folder.empty() || folder.back() == ':' || path[last] == ':') folder = path.substr(0, last + 1);
+    }
+    if (auto identity = IdentityOf(folder)) return {1, *identity, NameAsCompared(path.substr(last + 1))};
+    return {2, {}, path};
+}
+
+enum class Role { Input, Output, SecondPart };
+
+struct Named {
+    Role role;
+    std::size_t run;
+    const std::string* path;
+};
+
+std::string Describe(const Named& n, const std::vector<PlannedRun>& runs) {
+    std::string name = QuoteName(*n.path);
+    const std::string input = QuoteName(runs[n.run].input);
+    switch (n.role) {
+        case Role::Input: return "the input " + name;
+        case Role::Output: return name + " (output of " + input + ")";
+        case Role::SecondPart: return name + " (second part of " + input + ")";
+    }
+    return name;
+}
+
+}  // namespace
+
+std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSeparators) {
+    const bool readsStandardInput = std::find(options.inputs.begin(), options.inputs.end(),
+                                              std::string(kStandardStream)) != options.inputs.end();
+    if (readsStandardInput && options.inputs.size() > 1) throw UsageError("standard input (-) needs a single INPUT");
+
+    std::vector<PlannedRun> runs;
+    for (const std::string& input : options.inputs) {
+        PlannedRun run{input, options.output.value_or(IsStandard(input) ? kStandardStream
+                                                                        : DefaultOutputName(input, folderSeparators)),
+                       std::nullopt};
+        if (options.splitSeconds && IsStandard(run.output))
+            throw UsageError("--split needs an output file: standard output has no second part");
+        if (MaySwitch(options)) run.secondPart = SecondPartName(run.output, folderSeparators);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSeparators) {
+    std::map<Place, Named> seen;
+    auto add = [&](const Named& n, bool mayBeOwnInput) {
+        if (IsStandard(*n.path)) return;
+        auto [at, added] = seen.emplace(PlaceOf(*n.path, folderSeparators), n);
+        if (added || (n.role == Role::Input)) return;
+        const Named& earlier = at->second;
+        if (mayBeOwnInput && earlier.role == Role::Input && earlier.run == n.run) return;
+        throw OutputCollision(Describe(n, runs) + " would overwrite " + Describe(earlier, runs));
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) add({Role::Input, i, &runs[i].input}, false);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        add({Role::Output, i, &runs[i].output}, true);
+        if (runs[i].secondPart) add({Role::SecondPart, i, &*runs[i].secondPart}, false);
+    }
+}

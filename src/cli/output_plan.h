@@ -1,0 +1,39 @@
+// Every file one command line will read and write, worked out before any of
+// them is touched.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+
+// The name that stands for standard input (as INPUT) and standard output
+// (as OUTPUT).
+inline constexpr const char* kStandardStream = "-";
+
+struct PlannedRun {
+    std::string input;                      // "-": standard input
+    std::string output;                     // "-": standard output
+    std::optional<std::string> secondPart;  // where the run may switch to, with a split
+};
+
+// One run per INPUT, in order, with the output names they will write.
+// Throws UsageError for what standard input and output cannot do: serve
+// more than one INPUT, or be split.
+std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSeparators);
+
+// A run would write over an input of the command line or over a file that
+// another output of it writes; what() names both files.
+class OutputCollision : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws OutputCollision when two names of the plan are one file: an output
+// (first or second part) and an input, or two outputs. Existing files are
+// told apart by identity, others by their folder and name. A run's first
+// part against its own input is left to the run itself, which checks it on
+// the opened files.
+void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSeparators);

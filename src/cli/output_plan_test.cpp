@@ -1,0 +1,78 @@
+#include "output_plan.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+namespace {
+
+// "@" in the cases stands for the test's folder.
+std::string InFolder(const std::string& text, const TempDir& dir) {
+    std::string out;
+    for (char c : text) out += c == '@' ? dir.path() + "/" : std::string(1, c);
+    return out;
+}
+
+TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string collision;  // empty: none
+    } cases[] = {
+        {{"@x.srt", "@x.sub"}, "@x.sub (output of @x.srt) would overwrite the input @x.sub"},
+        {{"@a.srt", "@a.txt"}, "@a.sub (output of @a.txt) would overwrite @a.sub (output of @a.srt)"},
+        {{"@a.srt", "@./a.srt"}, "@./a.sub (output of @./a.srt) would overwrite @a.sub (output of @a.srt)"},
+        {{"@a.srt", "@sub/../a.txt"},
+         "@sub/../a.sub (output of @sub/../a.txt) would overwrite @a.sub (output of @a.srt)"},
+        {{"-s", "60", "@ep.srt", "@ep1.srt"},
+         "@ep1.sub (output of @ep1.srt) would overwrite @ep1.sub (second part of @ep.srt)"},
+        {{"-s", "60", "-o", "@a.sub", "@a1.sub"}, "@a1.sub (second part of @a1.sub) would overwrite the input @a1.sub"},
+        // Existing files by identity: a link to an input, a link to the first part.
+        {{"@b.srt", "@x.srt"}, "@b.sub (output of @b.srt) would overwrite the input @x.srt"},
+        {{"-s", "5", "@c.srt"}, "@c1.sub (second part of @c.srt) would overwrite @c.sub (output of @c.srt)"},
+        // A run's first part against its own input is the run's to refuse.
+        {{"-o", "@a.srt", "@a.srt"}, ""},
+        // Without a threshold there is no second part.
+        {{"-s", "0", "@ep.srt", "@ep1.srt"}, ""},
+        {{"-s", "", "@ep.srt", "@ep1.srt"}, ""},
+        {{"-s", "60", "@a.srt", "@d.srt", "@x.srt"}, ""},
+        {{"-", "-o", "-"}, ""},
+        {{"-", "-o", "@x.srt"}, ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0777), 0);
+        for (const char* name : {"x.srt", "x.sub", "a1.sub", "c.srt", "c.sub"}) WriteBytes(dir.File(name), "");
+        ASSERT_EQ(symlink(dir.File("x.srt").c_str(), dir.File("b.sub").c_str()), 0);
+        ASSERT_EQ(link(dir.File("c.sub").c_str(), dir.File("c1.sub").c_str()), 0);
+
+        std::vector<std::string> arguments;
+        for (const std::string& a : c.arguments) arguments.push_back(InFolder(a, dir));
+        const std::vector<PlannedRun> runs = PlanRuns(ParseCommandLine(arguments), "/");
+        std::string collision;
+        try {
+            CheckCollisions(runs, "/");
+        } catch (const OutputCollision& e) {
+            collision = e.what();
+        }
+        EXPECT_EQ(collision, InFolder(c.collision, dir)) << testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(PlanRuns, StandardStreamsServeOneInputAndNoSplit) {
+    std::vector<PlannedRun> runs = PlanRuns(ParseCommandLine({"-"}), "/");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].output, "-");  // read from a pipe, written to one
+    runs = PlanRuns(ParseCommandLine({"-s", "10", "a.srt", "dir.x/b"}), "/");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].output, "dir.x/b.sub");
+    EXPECT_EQ(runs[1].secondPart, "dir.x/b1.sub");
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"-", "a.srt"}, {"a.srt", "-"}, {"-s", "10", "-o", "-", "a.srt"}, {"-s", "0", "-"}, {"--split=", "-"},
+    };
+    for (const auto& args : refused)
+        EXPECT_THROW(PlanRuns(ParseCommandLine(args), "/"), UsageError) << testing::PrintToString(args);
+}
+
+}  // namespace
