@@ -8,16 +8,19 @@
 #include "command_line_host.h"
 #include "convert_file.h"
 #include "exception.h"
-#include "file_identity.h"
+#include "file_system.h"
 #include "number_text.h"
 #include "output_plan.h"
 #include "quote_name.h"
+#include "stop_signals.h"
 #include "raw_file.h"
 #include "terminal.h"
 
 namespace {
 
 constexpr const char* kProgram = "lumetta-convert";
+constexpr const char* kStandardInputName = "standard input";
+constexpr const char* kStandardOutputName = "standard output";
 
 // Whether to draw the bar for this run: on a terminal, for an input whose
 // size is known, and not over the very text being written to that terminal.
@@ -27,6 +30,11 @@ bool ShowsProgress(const PlannedRun& run) {
     return run.input == kStandardStream ? StandardInputHasKnownSize() : HasKnownSize(run.input);
 }
 
+// How messages name a run's files: the standard streams in words.
+std::string Named(const std::string& path, const char* stream) {
+    return path == kStandardStream ? stream : QuoteName(path);
+}
+
 int Run(const CliOptions& options) {
     const float rate = RateTextToFloat(options.rateText, '.');
     // A bad seconds text is a bad command line, found before any file is touched.
@@ -34,16 +42,42 @@ int Run(const CliOptions& options) {
     const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
 
+    // From here on an interrupt stops the run at hand, which removes what it
+    // wrote, and no further run starts.
+    CatchStopSignals();
     bool allConverted = true;
+    bool stopped = false;
     for (const PlannedRun& run : runs) {
-        const std::string name = QuoteName(run.input);
-        CommandLineHost host(options, ShowsProgress(run) ? std::optional(name) : std::nullopt);
-        int result = ConvertFile(run.input, run.output, rate, host);
-        host.ClearBar();
-        if (result != 1) {
-            allConverted = false;
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, name.c_str(), host.status().c_str());
+        if (*StopSignal() != 0) {
+            stopped = true;
+            break;
         }
+        ConvertFailure failure;
+        RunOptions runOptions;
+        runOptions.standardInput = run.input == kStandardStream;
+        runOptions.standardOutput = run.output == kStandardStream;
+        runOptions.failure = &failure;
+        runOptions.interrupted = StopSignal();
+        const std::string input = Named(run.input, kStandardInputName);
+        CommandLineHost host(options, ShowsProgress(run) ? std::optional(input) : std::nullopt);
+        int result = ConvertFile(runOptions.standardInput ? kStandardInputName : run.input,
+                                 runOptions.standardOutput ? kStandardOutputName : run.output, rate, host, runOptions);
+        host.ClearBar();
+        if (result == 1) continue;
+        if (failure.reason == kInterrupted) {
+            stopped = true;
+            break;
+        }
+        allConverted = false;
+        // The file the failure is about, and the system's reason where it gave one.
+        std::string about = failure.path.empty() ? input : QuoteName(failure.path);
+        std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
+        std::fprintf(stderr, "%s: %s: %s%s\n", kProgram, about.c_str(), host.status().c_str(), reason.c_str());
+    }
+    // A signal that came after the last run had finished stopped nothing.
+    if (stopped) {
+        std::fprintf(stderr, "%s: interrupted\n", kProgram);
+        return 128 + *StopSignal();
     }
     return allConverted ? 0 : 1;
 }

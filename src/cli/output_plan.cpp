@@ -1,12 +1,14 @@
 #include "output_plan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
 #include "convert_file.h"
-#include "file_identity.h"
+#include "file_system.h"
 #include "number_text.h"
+#include "raw_file.h"
 #include "quote_name.h"
 
 namespace {
@@ -23,13 +25,14 @@ bool MaySwitch(const CliOptions& options) {
 // when not even the folder exists.
 struct Place {
     int kind = 0;  // 0: existing file, 1: name in a folder, 2: path alone
-    FileIdentity identity;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
     std::string name;
     auto operator<=>(const Place&) const = default;
 };
 
 Place PlaceOf(const std::string& path, const char* folderSeparators) {
-    if (auto identity = IdentityOf(path)) return {0, *identity, ""};
+    if (FileIdentity file = IdentityOfPath(path); file.known) return {0, file.volume, file.index, ""};
     std::size_t last = path.find_last_of(folderSeparators);
     std::string folder = ".";
     if (last != std::string::npos) {
@@ -37,8 +40,9 @@ Place PlaceOf(const std::string& path, const char* folderSeparators) {
         // The root ("/", "C:\") and a drive's current folder ("C:") keep their separator.
         if (folder.empty() || folder.back() == ':' || path[last] == ':') folder = path.substr(0, last + 1);
     }
-    if (auto identity = IdentityOf(folder)) return {1, *identity, NameAsCompared(path.substr(last + 1))};
-    return {2, {}, path};
+    if (FileIdentity in = IdentityOfFolder(folder); in.known)
+        return {1, in.volume, in.index, NameAsCompared(path.substr(last + 1))};
+    return {2, 0, 0, path};
 }
 
 enum class Role { Input, Output, SecondPart };

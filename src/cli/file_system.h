@@ -1,0 +1,18 @@
+// What the command line asks the file system beyond what a run does.
+#pragma once
+
+#include <string>
+
+#include "raw_file.h"
+
+// The identity of the folder `path` names; not known when there is none.
+FileIdentity IdentityOfFolder(const std::string& path);
+
+// A file name as the system compares names within one folder: unchanged
+// where names are case-sensitive, case-folded where they are not.
+std::string NameAsCompared(const std::string& name);
+
+// Whether the file `path` names has a size known before it is read (a file
+// on a disk, not a pipe or a terminal); the same for standard input.
+bool HasKnownSize(const std::string& path);
+bool StandardInputHasKnownSize();

@@ -1,0 +1,25 @@
+#include <sys/stat.h>
+
+#include "file_system.h"
+
+namespace {
+bool IsSized(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode); }
+}  // namespace
+
+FileIdentity IdentityOfFolder(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+    return {true, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::string NameAsCompared(const std::string& name) { return name; }
+
+bool HasKnownSize(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && IsSized(status);
+}
+
+bool StandardInputHasKnownSize() {
+    struct stat status;
+    return ::fstat(0, &status) == 0 && IsSized(status);
+}
