@@ -22,7 +22,8 @@ void CatchStopSignals() {
         struct sigaction caught {};
         caught.sa_handler = NoteStopSignal;
         sigemptyset(&caught.sa_mask);
-        caught.sa_flags = SA_RESTART | SA_RESETHAND;
+        // No restart: a read that waits on a pipe returns, so the run can stop.
+        caught.sa_flags = SA_RESETHAND;
         sigaction(number, &caught, nullptr);
     }
 }

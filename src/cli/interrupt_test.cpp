@@ -1,0 +1,128 @@
+// Stop signals sent to a real conversion in the middle of its input. The
+// input comes through a pipe that the test fills, so the run is sure to be
+// under way, waiting for more, when the signal arrives.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "test_support.h"
+
+namespace {
+
+// Subtitles from `fromSecond` on, one a second.
+std::string Records(int fromSecond, int count) {
+    std::string srt;
+    for (int s = fromSecond; s < fromSecond + count; ++s) {
+        char times[64];
+        std::snprintf(times, sizeof times, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\r\n", s / 3600, s / 60 % 60,
+                      s % 60, s / 3600, s / 60 % 60, s % 60);
+        srt += std::to_string(s) + "\r\n" + times + "Some text of subtitle " + std::to_string(s) + "\r\n\r\n";
+    }
+    return srt;
+}
+
+template <class Condition>
+bool WaitFor(Condition holds) {
+    for (int i = 0; i < 1000; ++i) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+struct Stopped {
+    int status = -1;  // exit status; -1 when it did not exit by itself
+    std::string err;
+};
+
+// Waits at most ten seconds for `pid`, which writes its stderr to `errPipe`.
+Stopped Collect(pid_t pid, int errPipe) {
+    Stopped result;
+    int status = 0;
+    for (int i = 0; i < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    }
+    char buffer[4096];
+    while (true) {
+        ssize_t n = read(errPipe, buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(errPipe);
+    return result;
+}
+
+TEST(StopSignals, RemoveTheRunsOutputsAndNothingElse) {
+    std::signal(SIGPIPE, SIG_IGN);  // the pipe's reader may be gone
+    const struct {
+        int signal;
+        bool fromStandardInput;
+        bool splitReached;
+    } cases[] = {
+        {SIGINT, false, true},
+        {SIGTERM, false, false},
+        {SIGHUP, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal);
+        TempDir dir;
+        const std::string input = dir.File("in.srt"), first = dir.File("in.sub"), second = dir.File("in1.sub");
+        ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+        const std::string old = "an old output, emptied by the run\r\n";
+        WriteBytes(first, old);
+        WriteBytes(dir.File("other.sub"), "unrelated\r\n");
+        if (!c.splitReached) WriteBytes(second, "not reached, so never touched\r\n");
+
+        int err[2];
+        ASSERT_EQ(pipe(err), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(s, SIG_DFL);
+            dup2(err[1], 2);
+            if (c.fromStandardInput) {
+                int fifo = open(input.c_str(), O_RDONLY);
+                dup2(fifo, 0);
+                execl(LUMETTA_CONVERT_PATH, LUMETTA_CONVERT_PATH, "-s", "100", "-o", first.c_str(), "-", nullptr);
+            } else {
+                execl(LUMETTA_CONVERT_PATH, LUMETTA_CONVERT_PATH, "-s", "100", input.c_str(), nullptr);
+            }
+            _exit(127);
+        }
+        close(err[1]);
+        int fifo = open(input.c_str(), O_WRONLY);
+        ASSERT_GE(fifo, 0);
+        // Several pipe-fulls, past the split when it is to be reached.
+        const std::string part = Records(1, c.splitReached ? 3000 : 90);
+        ASSERT_EQ(write(fifo, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+        // Under way: the second part made, or the first part emptied.
+        EXPECT_TRUE(WaitFor([&] { return c.splitReached ? FileExists(second) : ReadBytes(first) != old; }));
+        kill(pid, c.signal);
+        Stopped run = Collect(pid, err[0]);
+        close(fifo);
+
+        EXPECT_EQ(run.status, 128 + c.signal);
+        EXPECT_EQ(run.err, "lumetta-convert: interrupted\n");
+        EXPECT_FALSE(FileExists(first));
+        if (c.splitReached) {
+            EXPECT_FALSE(FileExists(second));
+        } else {
+            EXPECT_EQ(ReadBytes(second), "not reached, so never touched\r\n");
+        }
+        EXPECT_EQ(ReadBytes(dir.File("other.sub")), "unrelated\r\n");
+    }
+}
+
+}  // namespace
