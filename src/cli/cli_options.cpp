@@ -14,8 +14,15 @@ const char* const kUsageText =
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
+    "INPUT - reads standard input, and OUTPUT - writes standard output, which is\n"
+    "also where INPUT - goes without --output. Either serves a single INPUT only,\n"
+    "and standard output cannot be split. No output may be an INPUT or another\n"
+    "output of the same call.\n"
+    "\n"
     "Exit status: 0 if every INPUT was converted, 1 if any failed,\n"
-    "2 for a bad command line or a number that does not read.\n";
+    "2 for a bad command line or a number that does not read.\n"
+    "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
+    "and the exit status is 128+N.\n";
 
 namespace {
 
