@@ -52,7 +52,7 @@ struct Finished {
 
 // Runs the real program with stderr captured (not a terminal: no bar).
 Finished RunConverter(const std::string& arguments) {
-    std::string command = std::string(LUMETTA_CONVERT_PATH) + " " + arguments + " 2>&1 >/dev/null </dev/null";
+    std::string command = std::string(LUMETTA_CONVERT_PATH) + " 2>&1 >/dev/null </dev/null " + arguments;
     FILE* pipe = popen(command.c_str(), "r");
     std::string err;
     char buffer[4096];
@@ -88,6 +88,10 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         // A name with a newline is printed quoted, never raw.
         {"'" + dir.File("new\nline.srt") + "'", 1,
          "lumetta-convert: '" + dir.File("new") + "'$'\\n''line.srt': Error opening the input file! (No such file or directory)\n"},
+        // Started without standard output or input: no file takes their place.
+        {"-o - " + a + " >&-", 1,
+         "lumetta-convert: standard output: Error opening the output file! (Bad file descriptor)\n"},
+        {"- <&-", 1, "lumetta-convert: standard input: Error opening the input file! (Bad file descriptor)\n"},
         {"-r 25x " + a, 2, "lumetta-convert: '25x' is not a valid floating point value\n"},
         {"-s 1.5 " + a, 2, "lumetta-convert: '1.5' is not a valid integer value\n"},
         {"", 2, "lumetta-convert: missing INPUT\n" + tryHelp},

@@ -1,6 +1,8 @@
 // lumetta-convert: the conversion run on the command line, for scripts and
 // for use without a display. Writes the same bytes as the window program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "number_text.h"
 #include "output_plan.h"
 #include "quote_name.h"
+#include "standard_streams.h"
 #include "stop_signals.h"
 #include "raw_file.h"
 #include "terminal.h"
@@ -35,7 +38,7 @@ std::string Named(const std::string& path, const char* stream) {
     return path == kStandardStream ? stream : QuoteName(path);
 }
 
-int Run(const CliOptions& options) {
+int Run(const CliOptions& options, const ClosedStreams& closed) {
     const float rate = RateTextToFloat(options.rateText, '.');
     // A bad seconds text is a bad command line, found before any file is touched.
     if (options.splitSeconds && !options.splitSeconds->empty()) StrToInt(*options.splitSeconds);
@@ -60,8 +63,17 @@ int Run(const CliOptions& options) {
         runOptions.interrupted = StopSignal();
         const std::string input = Named(run.input, kStandardInputName);
         CommandLineHost host(options, ShowsProgress(run) ? std::optional(input) : std::nullopt);
-        int result = ConvertFile(runOptions.standardInput ? kStandardInputName : run.input,
+        int result = 0;
+        if (runOptions.standardInput && closed.input) {
+            host.SetStatusText(kErrorOpeningInput);
+            failure = {kStandardInputName, std::strerror(EBADF)};
+        } else if (runOptions.standardOutput && closed.output) {
+            host.SetStatusText(kErrorOpeningOutput);
+            failure = {kStandardOutputName, std::strerror(EBADF)};
+        } else {
+            result = ConvertFile(runOptions.standardInput ? kStandardInputName : run.input,
                                  runOptions.standardOutput ? kStandardOutputName : run.output, rate, host, runOptions);
+        }
         host.ClearBar();
         if (result == 1) continue;
         if (failure.reason == kInterrupted) {
@@ -85,6 +97,7 @@ int Run(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ClosedStreams closed = FillClosedStandardStreams();
     try {
         CliOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
@@ -95,7 +108,7 @@ int main(int argc, char** argv) {
             std::puts("lumetta-convert (Lumetta Converter) 0.5.0.3");
             return 0;
         }
-        return Run(options);
+        return Run(options, closed);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, e.what(), kProgram);
         return 2;
