@@ -14,9 +14,9 @@
 #include "number_text.h"
 #include "output_plan.h"
 #include "quote_name.h"
+#include "raw_file.h"
 #include "standard_streams.h"
 #include "stop_signals.h"
-#include "raw_file.h"
 #include "terminal.h"
 
 namespace {
@@ -38,6 +38,39 @@ std::string Named(const std::string& path, const char* stream) {
     return path == kStandardStream ? stream : QuoteName(path);
 }
 
+enum class Outcome { Converted, Failed, Stopped };
+
+// One run; its failure, naming the file concerned and the system's reason
+// where it gave one, on standard error.
+Outcome Convert(const PlannedRun& run, const CliOptions& options, float rate, const ClosedStreams& closed) {
+    ConvertFailure failure;
+    RunOptions runOptions;
+    runOptions.standardInput = run.input == kStandardStream;
+    runOptions.standardOutput = run.output == kStandardStream;
+    runOptions.failure = &failure;
+    runOptions.interrupted = StopSignal();
+    const std::string input = Named(run.input, kStandardInputName);
+    CommandLineHost host(options, ShowsProgress(run) ? std::optional(input) : std::nullopt);
+    int result = 0;
+    if (runOptions.standardInput && closed.input) {
+        host.SetStatusText(kErrorOpeningInput);
+        failure = {kStandardInputName, std::strerror(EBADF)};
+    } else if (runOptions.standardOutput && closed.output) {
+        host.SetStatusText(kErrorOpeningOutput);
+        failure = {kStandardOutputName, std::strerror(EBADF)};
+    } else {
+        result = ConvertFile(runOptions.standardInput ? kStandardInputName : run.input,
+                             runOptions.standardOutput ? kStandardOutputName : run.output, rate, host, runOptions);
+    }
+    host.ClearBar();
+    if (result == 1) return Outcome::Converted;
+    if (failure.reason == kInterrupted) return Outcome::Stopped;
+    std::string about = failure.path.empty() ? input : QuoteName(failure.path);
+    std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
+    std::fprintf(stderr, "%s: %s: %s%s\n", kProgram, about.c_str(), host.status().c_str(), reason.c_str());
+    return Outcome::Failed;
+}
+
 int Run(const CliOptions& options, const ClosedStreams& closed) {
     const float rate = RateTextToFloat(options.rateText, '.');
     // A bad seconds text is a bad command line, found before any file is touched.
@@ -45,51 +78,18 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
 
-    // From here on an interrupt stops the run at hand, which removes what it
-    // wrote, and no further run starts.
+    // From here on a stop signal ends the run at hand, which removes what it
+    // wrote, and no further run starts. One that comes after the last run
+    // has finished stops nothing.
     CatchStopSignals();
     bool allConverted = true;
-    bool stopped = false;
     for (const PlannedRun& run : runs) {
-        if (*StopSignal() != 0) {
-            stopped = true;
-            break;
+        Outcome outcome = *StopSignal() != 0 ? Outcome::Stopped : Convert(run, options, rate, closed);
+        if (outcome == Outcome::Stopped) {
+            std::fprintf(stderr, "%s: interrupted\n", kProgram);
+            return 128 + *StopSignal();
         }
-        ConvertFailure failure;
-        RunOptions runOptions;
-        runOptions.standardInput = run.input == kStandardStream;
-        runOptions.standardOutput = run.output == kStandardStream;
-        runOptions.failure = &failure;
-        runOptions.interrupted = StopSignal();
-        const std::string input = Named(run.input, kStandardInputName);
-        CommandLineHost host(options, ShowsProgress(run) ? std::optional(input) : std::nullopt);
-        int result = 0;
-        if (runOptions.standardInput && closed.input) {
-            host.SetStatusText(kErrorOpeningInput);
-            failure = {kStandardInputName, std::strerror(EBADF)};
-        } else if (runOptions.standardOutput && closed.output) {
-            host.SetStatusText(kErrorOpeningOutput);
-            failure = {kStandardOutputName, std::strerror(EBADF)};
-        } else {
-            result = ConvertFile(runOptions.standardInput ? kStandardInputName : run.input,
-                                 runOptions.standardOutput ? kStandardOutputName : run.output, rate, host, runOptions);
-        }
-        host.ClearBar();
-        if (result == 1) continue;
-        if (failure.reason == kInterrupted) {
-            stopped = true;
-            break;
-        }
-        allConverted = false;
-        // The file the failure is about, and the system's reason where it gave one.
-        std::string about = failure.path.empty() ? input : QuoteName(failure.path);
-        std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
-        std::fprintf(stderr, "%s: %s: %s%s\n", kProgram, about.c_str(), host.status().c_str(), reason.c_str());
-    }
-    // A signal that came after the last run had finished stopped nothing.
-    if (stopped) {
-        std::fprintf(stderr, "%s: interrupted\n", kProgram);
-        return 128 + *StopSignal();
+        if (outcome == Outcome::Failed) allConverted = false;
     }
     return allConverted ? 0 : 1;
 }
