@@ -17,13 +17,14 @@
 
 namespace {
 
-// The size of the input, taken once before the first read; the file is back
-// at its start afterwards. A source that cannot be positioned counts as empty,
+// The size of the input, taken once before the first read: the bytes from
+// where it stands (its start, unless it is a standard input read part way)
+// to its end; the file is back where it was afterwards. A source that cannot be positioned counts as empty,
 // so its progress stays at 0; so does one that claims a size no disk holds
 // (a folder's end can be 2^63 - 1), which would overflow the percentages.
 std::int64_t InputFileSize(RawFile& input) {
     constexpr std::int64_t kLargestMeasured = INT64_MAX / 1000;
-    std::int64_t size = input.SizeFromEnd();
+    std::int64_t size = input.SizeFromHere();
     return size > 0 && size <= kLargestMeasured ? size : 0;
 }
 
@@ -36,10 +37,11 @@ constexpr int kBlocksPerThread = 4;
 
 class ConversionRun {
 public:
-    ConversionRun(const std::string& outputPath, float rate, ConvertHost& host)
-        : outputPath_(outputPath), rate_(rate), host_(host) {}
+    ConversionRun(const std::string& inputPath, const std::string& outputPath, float rate, ConvertHost& host,
+                  const RunOptions& options)
+        : inputPath_(inputPath), outputPath_(outputPath), rate_(rate), host_(host), options_(options) {}
 
-    int Run(const std::string& inputPath);
+    int Run();
 
 private:
     enum class Outcome { Converted, Failed };
@@ -49,18 +51,36 @@ private:
     Outcome Ended(TextReader::Result read);
     Outcome WriteSubtitle();
     void WriteHead(TextWriter& out) const;
-    void WriteText(TextWriter& out, std::string_view text) const;
+    void WriteText(TextWriter& out, std::string_view text);
     std::string_view TextOf(std::string_view line) const;
-    bool OpenOutput(const std::string& path);
+    bool OpenInput();
+    bool OpenFirstPart();
+    bool OpenPart(const std::string& path, RawFile& file);
+    bool WritePartHeader();
     void CloseInput();
+    bool FlushOutput();
     bool FinishOutput();
     Outcome SwitchToSecondPart();
     void ReportProgress();
-    Outcome Fail(const char* status);
+    bool Interrupted() const { return options_.interrupted != nullptr && *options_.interrupted != 0; }
+    Outcome Fail(const char* status, const std::string& path, const std::string& reason = std::string());
+    Outcome Abandon();
 
+    // An output part this run created or emptied, so that an interrupted
+    // run may take it away again.
+    struct MadePart {
+        std::string path;
+        FileIdentity identity;
+    };
+
+    const std::string& inputPath_;
     const std::string& outputPath_;
     const WholeTimeRate rate_;
     ConvertHost& host_;
+    const RunOptions& options_;
+    MadePart madeParts_[2];
+    int madePartCount_ = 0;
+    std::string rewritten_;  // a text line as the text filter gave it
 
     RawFile input_;
     RawFile output_;
@@ -84,17 +104,14 @@ private:
     bool switched_ = false;
 };
 
-int ConversionRun::Run(const std::string& inputPath) {
+int ConversionRun::Run() {
     // The seconds text is checked before anything is opened, whether or not
     // splitting is on.
     std::string secondsText = host_.SplitSecondsText();
     if (!secondsText.empty()) splitThreshold_ = SecondsToFrame(StrToInt(secondsText), rate_.Value());
 
-    if (!input_.Open(inputPath, RawFile::Mode::Read)) {
-        host_.SetStatusText(kErrorOpeningInput);
-        return 0;
-    }
-    if (!OpenOutput(outputPath_)) return 0;
+    if (!OpenInput()) return 0;
+    if (!OpenFirstPart()) return 0;
     inputSize_ = InputFileSize(input_);
     nextPercentAt_ = inputSize_ > 0 ? 0 : kNever;
 
@@ -121,31 +138,87 @@ int ConversionRun::Run(const std::string& inputPath) {
     reader_ = &*reader;
     writer_ = &writer;
     try {
-        if (ReadRecords() == Outcome::Failed) return 0;
+        if (!WritePartHeader() || ReadRecords() == Outcome::Failed) return 0;
     } catch (const std::bad_alloc&) {
         // A line longer than the memory left, such as an endless device.
-        Fail(kErrorReadingInput);
+        Fail(kErrorReadingInput, inputPath_);
         return 0;
     }
 
+    if (Interrupted()) {
+        Abandon();
+        return 0;
+    }
     CloseInput();
     if (!FinishOutput()) {
-        host_.SetStatusText(kErrorWritingOutput);
+        Fail(kErrorWritingOutput, switched_ ? SecondPartName(outputPath_) : outputPath_, output_.ErrorText());
         return 0;
     }
     host_.SetProgress(0);
     return 1;
 }
 
-// Never opens the input for writing: truncating it would destroy the very
-// text being converted.
-bool ConversionRun::OpenOutput(const std::string& path) {
-    if (input_.IsSameFileAs(path)) {
-        Fail(kErrorOutputIsInput);
+// A folder fails here, before any output is touched.
+bool ConversionRun::OpenInput() {
+    input_.StopReadsWhen(options_.interrupted);
+    bool opened = options_.standardInput ? input_.OpenStandard(RawFile::Standard::Input)
+                                         : input_.Open(inputPath_, RawFile::Mode::Read);
+    if (!opened) {
+        Fail(kErrorOpeningInput, inputPath_, input_.ErrorText());
         return false;
     }
-    if (!output_.Open(path, RawFile::Mode::Write)) {
-        Fail(kErrorOpeningOutput);
+    return true;
+}
+
+bool ConversionRun::OpenFirstPart() {
+    if (!options_.standardOutput) return OpenPart(outputPath_, output_);
+    if (!output_.OpenStandard(RawFile::Standard::Output)) {
+        Fail(kErrorOpeningOutput, outputPath_, output_.ErrorText());
+        return false;
+    }
+    // Whatever the standard output was given as, it is not emptied here.
+    if (output_.Identity().IsSameAs(input_.Identity())) {
+        Fail(kErrorOutputIsInput, outputPath_);
+        return false;
+    }
+    return true;
+}
+
+// Opened as it is, and emptied only once it is known not to be the input:
+// asking by name first and opening afterwards would leave a moment in which
+// the name could come to stand for the input.
+bool ConversionRun::OpenPart(const std::string& path, RawFile& file) {
+    bool opened = options_.openOutput ? options_.openOutput(path, file) : file.Open(path, RawFile::Mode::Write);
+    if (!opened) {
+        Fail(kErrorOpeningOutput, path, file.ErrorText());
+        return false;
+    }
+    if (file.Identity().IsSameAs(input_.Identity())) {
+        file.Close();
+        Fail(kErrorOutputIsInput, path);
+        return false;
+    }
+    // The first part is still open at the switch: the second must not be it.
+    if (output_.IsOpen() && &file != &output_ && file.Identity().IsSameAs(output_.Identity())) {
+        file.Close();
+        Fail(kErrorOpeningOutput, path);
+        return false;
+    }
+    if (!file.TruncateToEmpty()) {
+        std::string reason = file.ErrorText();
+        file.Close();
+        Fail(kErrorOpeningOutput, path, reason);
+        return false;
+    }
+    if (file.IsDiskFile()) madeParts_[madePartCount_++] = MadePart{path, file.Identity()};
+    return true;
+}
+
+bool ConversionRun::WritePartHeader() {
+    if (options_.partHeader.empty()) return true;
+    writer_->WriteWithoutLf(options_.partHeader);
+    if (writer_->Failed()) {
+        Fail(kErrorWritingOutput, switched_ ? SecondPartName(outputPath_) : outputPath_, output_.ErrorText());
         return false;
     }
     return true;
@@ -156,22 +229,44 @@ void ConversionRun::CloseInput() {
     input_.Close();
 }
 
-// Everything written reaches the file, which is closed; false when any of
-// it failed.
-bool ConversionRun::FinishOutput() {
+// Everything written reaches the file; false when any of it failed.
+bool ConversionRun::FlushOutput() {
     bool written = writer_->Flush();
     if (writeBehind_) written = writeBehind_->Finish() && written;
+    return written;
+}
+
+// The same, and the file is closed.
+bool ConversionRun::FinishOutput() {
+    bool written = FlushOutput();
     return output_.Close() && written;
 }
 
-ConversionRun::Outcome ConversionRun::Fail(const char* status) {
+// An interruption seen at a failure (a read given up, say) is what ended
+// the run.
+ConversionRun::Outcome ConversionRun::Fail(const char* status, const std::string& path,
+                                           const std::string& reason) {
+    if (Interrupted()) return Abandon();
     CloseInput();
     if (writer_) {
         FinishOutput();
     } else {
         output_.Close();
     }
+    if (options_.failure) *options_.failure = ConvertFailure{path, reason};
     host_.SetStatusText(status);
+    return Outcome::Failed;
+}
+
+// Stops at once; the parts made so far go again, unless another file has
+// taken their name meanwhile.
+ConversionRun::Outcome ConversionRun::Abandon() {
+    CloseInput();
+    writeBehind_.reset();
+    output_.Close();
+    for (int i = 0; i < madePartCount_; ++i) RemoveFileIfStill(madeParts_[i].path, madeParts_[i].identity);
+    madePartCount_ = 0;
+    if (options_.failure) *options_.failure = ConvertFailure{inputPath_, kInterrupted};
     return Outcome::Failed;
 }
 
@@ -211,26 +306,31 @@ ConversionRun::Outcome ConversionRun::ReadRecords() {
     }
 }
 
+// An interruption ends the records as an error would.
 TextReader::Result ConversionRun::ReadRecordLine() {
     TextReader::Result read = reader_->ReadLine(line_);
     ReportProgress();
-    return read;
+    return Interrupted() ? TextReader::Result::Error : read;
 }
 
 // Where a read in the records gave no line.
 ConversionRun::Outcome ConversionRun::Ended(TextReader::Result read) {
-    return read == TextReader::Result::Error ? Fail(kErrorReadingInput) : Outcome::Converted;
+    return read == TextReader::Result::Error ? Fail(kErrorReadingInput, inputPath_, input_.ErrorText())
+                                             : Outcome::Converted;
 }
 
+// The second part is opened while the first is still open, so that it can
+// be told apart from both the input and the first part by identity.
 ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
-    switched_ = true;
     const std::string secondPart = SecondPartName(outputPath_);
-    // Opening the first part again under another name would truncate it.
-    if (output_.IsSameFileAs(secondPart)) return Fail(kErrorOpeningOutput);
-    if (!FinishOutput()) return Fail(kErrorWritingOutput);
-    // The writer is empty now and goes on into the reopened output file.
-    if (!OpenOutput(secondPart)) return Outcome::Failed;
-    return Outcome::Converted;
+    if (!FlushOutput()) return Fail(kErrorWritingOutput, outputPath_, output_.ErrorText());
+    RawFile next;
+    if (!OpenPart(secondPart, next)) return Outcome::Failed;
+    if (!output_.Close()) return Fail(kErrorWritingOutput, outputPath_, output_.ErrorText());
+    // The writer is empty now and goes on into the second part.
+    output_.Swap(next);
+    switched_ = true;
+    return WritePartHeader() ? Outcome::Converted : Outcome::Failed;
 }
 
 // The text of a line as read (its end already gone): up to a NUL byte.
@@ -251,9 +351,12 @@ void ConversionRun::WriteHead(TextWriter& out) const {
     out.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(end - head)));
 }
 
-// A text from the line just read.
-void ConversionRun::WriteText(TextWriter& out, std::string_view text) const {
-    if (reader_->LineIsPadded()) {
+// A text from the line just read, or what the text filter makes of it.
+void ConversionRun::WriteText(TextWriter& out, std::string_view text) {
+    if (options_.textFilter) {
+        options_.textFilter->RewriteLine(text, rewritten_);
+        out.Write(rewritten_);
+    } else if (reader_->LineIsPadded()) {
         out.WritePaddedWithoutLf(text);
     } else {
         out.WriteWithoutLf(text);
@@ -263,34 +366,42 @@ void ConversionRun::WriteText(TextWriter& out, std::string_view text) const {
 // The line buffer holds the record's first text line.
 ConversionRun::Outcome ConversionRun::WriteSubtitle() {
     std::string_view text = TextOf(line_);
-    if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ &&
+    if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && !options_.standardOutput &&
         startFrame_ >= splitThreshold_) {
         if (SwitchToSecondPart() == Outcome::Failed) return Outcome::Failed;
     }
 
     TextWriter& out = *writer_;
     WriteHead(out);
+    if (options_.textFilter) options_.textFilter->BeginSubtitle();
     WriteText(out, text);
 
     for (;;) {
         TextReader::Result read = reader_->ReadLine(line_);
-        if (read == TextReader::Result::Error) return Fail(kErrorReadingInput);
+        if (read == TextReader::Result::Error || Interrupted())
+            return Fail(kErrorReadingInput, inputPath_, input_.ErrorText());
         if (read == TextReader::Result::End || line_.empty()) break;  // empty: a blank line
         out.WriteCharacter('|');
         WriteText(out, TextOf(line_));
         ReportProgress();
     }
     out.WriteLineEnd();
-    if (out.Failed()) return Fail(kErrorWritingOutput);
+    if (out.Failed())
+        return Fail(kErrorWritingOutput, switched_ ? SecondPartName(outputPath_) : outputPath_, output_.ErrorText());
     return Outcome::Converted;
 }
 
 }  // namespace
 
 int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
+                ConvertHost& host, const RunOptions& options) {
+    ConversionRun run(inputPath, outputPath, rate, host, options);
+    return run.Run();
+}
+
+int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
                 ConvertHost& host) {
-    ConversionRun run(outputPath, rate, host);
-    return run.Run(inputPath);
+    return ConvertFile(inputPath, outputPath, rate, host, RunOptions());
 }
 
 std::string SecondPartName(const std::string& outputPath, const char* folderSeparators) {

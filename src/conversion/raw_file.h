@@ -1,19 +1,34 @@
 // Unbuffered access to one file named by an 8-bit path, passed to the system
-// unchanged. One implementation per platform; the text streams buffer on top.
+// unchanged, or to the process's standard input or output. One
+// implementation per platform; the text streams buffer on top.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "byte_io.h"
 
+// Who a file is, whatever path led to it: device and file number on POSIX,
+// volume serial number and file index on Windows.
+struct FileIdentity {
+    bool known = false;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool IsSameAs(const FileIdentity& other) const {
+        return known && other.known && volume == other.volume && index == other.index;
+    }
+};
+
 class RawFile : public ByteSource, public ByteSink {
 public:
     enum class Mode {
-        Read,   // the file must exist
-        Write,  // created, or truncated to length 0 when it exists
+        Read,   // the file must exist and must not be a folder
+        Write,  // created, or opened as it is: nothing is truncated here (see TruncateToEmpty)
     };
+    enum class Standard { Input, Output };
 
     RawFile() = default;
     ~RawFile() override;
@@ -21,35 +36,58 @@ public:
     RawFile& operator=(const RawFile&) = delete;
 
     bool Open(const std::string& path, Mode mode);
+    // A handle of its own on the standard input or output, which closing
+    // this file leaves open for the rest of the process.
+    bool OpenStandard(Standard which);
     bool IsOpen() const { return handle_ != kClosed; }
+    // Exchanges the open files (and their error states) of the two.
+    void Swap(RawFile& other);
 
     // Bytes read into `buffer`; 0 at the end of the file, -1 on a read error.
     std::int64_t Read(char* buffer, std::size_t size) override;
     // Writes all of `data` or reports failure (a full disk, say).
     bool Write(const char* data, std::size_t size) override;
-    // The size found by moving to the end; the file is then back at its start.
-    // -1 when the file cannot be positioned (a pipe, a terminal).
-    std::int64_t SizeFromEnd();
+    // The bytes from the current position to the end; the file is then back
+    // at that position. -1 when the file cannot be positioned (a pipe, a
+    // terminal).
+    std::int64_t SizeFromHere();
+    // A file on a disk is emptied; anything else (a device, a pipe) is left
+    // as it is, as opening it with truncation would. False on failure.
+    bool TruncateToEmpty();
     // False when the system reports an error on closing. Closing a closed
     // file does nothing and succeeds.
     bool Close();
 
-    // True when `path` names an existing file that is this open file, by
-    // identity (device and file number), however the path is spelled.
-    bool IsSameFileAs(const std::string& path) const;
+    FileIdentity Identity() const;
 
     // True for a file kept on a disk, whose reads end without waiting on
     // anyone; false for a pipe, a terminal, a device or a folder.
     bool IsDiskFile() const;
 
+    // Reads fail at once (and a read waiting on a pipe gives up when a
+    // signal arrives) while `*flag` is not 0.
+    void StopReadsWhen(const volatile std::sig_atomic_t* flag) { stopReads_ = flag; }
+
+    // The system's own text for the last failure of this file, without a
+    // line end; empty when nothing failed.
+    std::string ErrorText() const;
+
 private:
-    void StartWritingBack(std::size_t adding);
+    bool StopRequested() const { return stopReads_ != nullptr && *stopReads_ != 0; }
 
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
-    std::int64_t written_ = 0;      // bytes written since the file was opened
-    std::int64_t writtenBack_ = 0;  // of them, those sent on to the disk
+    unsigned long error_ = 0;  // errno or GetLastError() of the last failure
+    const volatile std::sig_atomic_t* stopReads_ = nullptr;
 };
+
+// The identity of the file that `path` names now; not known when it names
+// nothing (or a folder on Windows).
+FileIdentity IdentityOfPath(const std::string& path);
+
+// Removes the file that `path` names, only when it is still the file
+// `identity` names. False when it was not removed.
+bool RemoveFileIfStill(const std::string& path, const FileIdentity& identity);
 
 // The characters that separate folders in a path on this platform.
 const char* FolderSeparators();

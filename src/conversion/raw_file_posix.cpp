@@ -1,43 +1,91 @@
 #include "raw_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
+
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+FileIdentity IdentityOfStatus(const struct stat& status) {
+    FileIdentity identity;
+    identity.known = true;
+    identity.volume = static_cast<std::uint64_t>(status.st_dev);
+    identity.index = static_cast<std::uint64_t>(status.st_ino);
+    return identity;
+}
+
 }  // namespace
 
 RawFile::~RawFile() { Close(); }
 
 bool RawFile::Open(const std::string& path, Mode mode) {
     Close();
-    int flags = mode == Mode::Read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
+    error_ = 0;
+    int flags = mode == Mode::Read ? O_RDONLY : (O_WRONLY | O_CREAT);
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error_ = static_cast<unsigned long>(errno);
+        return false;
+    }
+    // A folder opens for reading here, but holds no text: it fails now, as
+    // it does on Windows, rather than at the first read.
+    struct stat status;
+    if (mode == Mode::Read && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        error_ = EISDIR;
+        return false;
+    }
     handle_ = fd;
-    written_ = writtenBack_ = 0;
     return true;
+}
+
+bool RawFile::OpenStandard(Standard which) {
+    Close();
+    error_ = 0;
+    int fd = ::fcntl(which == Standard::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error_ = static_cast<unsigned long>(errno);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+void RawFile::Swap(RawFile& other) {
+    std::swap(handle_, other.handle_);
+    std::swap(error_, other.error_);
+    std::swap(stopReads_, other.stopReads_);
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
     for (;;) {
+        if (StopRequested()) {
+            error_ = EINTR;
+            return -1;
+        }
         ssize_t n = ::read(Fd(handle_), buffer, size);
         if (n >= 0) return n;
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) {
+            error_ = static_cast<unsigned long>(errno);
+            return -1;
+        }
     }
 }
 
 bool RawFile::Write(const char* data, std::size_t size) {
-    StartWritingBack(size);
     while (size > 0) {
         ssize_t n = ::write(Fd(handle_), data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
+            error_ = static_cast<unsigned long>(errno);
             return false;
         }
         data += n;
@@ -46,26 +94,26 @@ bool RawFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
-// A file written in long runs has its pages sent on their way to the disk
-// every few MiB, so that closing it (which on ext4 waits for the pages of a
-// file that replaced its old contents) does not wait for all of them at once.
-// Only a start: nothing here waits for the disk, and errors show up as usual.
-void RawFile::StartWritingBack(std::size_t adding) {
-#if defined(__linux__)
-    constexpr std::int64_t kWriteBackRun = 8 << 20;
-    if (written_ - writtenBack_ >= kWriteBackRun) {
-        ::sync_file_range(Fd(handle_), writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
-        writtenBack_ = written_;
-    }
-#endif
-    written_ += static_cast<std::int64_t>(adding);
-}
-
-std::int64_t RawFile::SizeFromEnd() {
+std::int64_t RawFile::SizeFromHere() {
+    off_t here = ::lseek(Fd(handle_), 0, SEEK_CUR);
+    if (here < 0) return -1;
     off_t end = ::lseek(Fd(handle_), 0, SEEK_END);
     if (end < 0) return -1;
-    if (::lseek(Fd(handle_), 0, SEEK_SET) < 0) return -1;
-    return end;
+    if (::lseek(Fd(handle_), here, SEEK_SET) < 0) return -1;
+    return end - here;
+}
+
+bool RawFile::TruncateToEmpty() {
+    if (!IsDiskFile()) return true;
+    int result;
+    do {
+        result = ::ftruncate(Fd(handle_), 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        error_ = static_cast<unsigned long>(errno);
+        return false;
+    }
+    return true;
 }
 
 bool RawFile::Close() {
@@ -73,19 +121,34 @@ bool RawFile::Close() {
     int fd = Fd(handle_);
     handle_ = kClosed;
     // After EINTR the descriptor is gone on Linux; retrying could close another.
-    return ::close(fd) == 0 || errno == EINTR;
+    if (::close(fd) == 0 || errno == EINTR) return true;
+    error_ = static_cast<unsigned long>(errno);
+    return false;
 }
 
-bool RawFile::IsSameFileAs(const std::string& path) const {
-    struct stat mine, theirs;
-    if (!IsOpen() || ::fstat(Fd(handle_), &mine) != 0) return false;
-    if (::stat(path.c_str(), &theirs) != 0) return false;
-    return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+FileIdentity RawFile::Identity() const {
+    struct stat status;
+    if (!IsOpen() || ::fstat(Fd(handle_), &status) != 0) return {};
+    return IdentityOfStatus(status);
 }
 
 bool RawFile::IsDiskFile() const {
     struct stat status;
     return IsOpen() && ::fstat(Fd(handle_), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string RawFile::ErrorText() const {
+    return error_ == 0 ? std::string() : std::string(std::strerror(static_cast<int>(error_)));
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return IdentityOfStatus(status);
+}
+
+bool RemoveFileIfStill(const std::string& path, const FileIdentity& identity) {
+    return IdentityOfPath(path).IsSameAs(identity) && ::unlink(path.c_str()) == 0;
 }
 
 const char* FolderSeparators() { return "/"; }
