@@ -9,8 +9,11 @@
 #include "cli_options.h"
 #include "convert_file.h"
 #include "exception.h"
+#include "markup_filter.h"
 #include "number_text.h"
+#include "rate_text.h"
 #include "raw_file.h"
+#include "video_rate.h"
 
 namespace {
 
@@ -54,20 +57,54 @@ private:
     std::string status_;
 };
 
+// The rate for every INPUT, from -r or from the video; `shown` is how -v
+// tells it ("24000/1001 = 23.976025 fps").
+float ChooseRate(const CliOptions& options, std::string& shown) {
+    if (!options.rateFrom) {
+        float rate = RateTextToFloat(options.rateText, '.');
+        shown = ShortestRateText(rate) + " fps";
+        return rate;
+    }
+    VideoRate video = ReadVideoRate(*options.rateFrom);
+    shown = std::to_string(video.numerator) + "/" + std::to_string(video.denominator) + " = " +
+            ShortestRateText(video.rate) + " fps";
+    return video.rate;
+}
+
 int Run(const CliOptions& options) {
-    const float rate = RateTextToFloat(options.rateText, '.');
+    std::string rateShown;
+    const float rate = ChooseRate(options, rateShown);
     // A bad seconds text is a bad command line, found before any file is touched.
     if (options.splitSeconds && !options.splitSeconds->empty()) StrToInt(*options.splitSeconds);
+
+    MarkupFilter markup;
+    RunOptions runOptions;
+    if (options.fpsLine) runOptions.partHeader = "{1}{1}" + ShortestRateText(rate) + "\r\n";
+    if (options.markup) runOptions.textFilter = &markup;
+    // The parts opened for writing, for -v.
+    std::vector<std::string> written;
+    if (options.verbose) {
+        runOptions.openOutput = [&written](const std::string& path, RawFile& file) {
+            bool opened = file.Open(path, RawFile::Mode::Write);
+            if (opened) written.push_back(path);
+            return opened;
+        };
+    }
 
     bool allConverted = true;
     for (const std::string& input : options.inputs) {
         std::string output = options.output.value_or(DefaultOutputName(input, FolderSeparators()));
         CommandLineHost host(options, input);
-        int result = ConvertFile(input, output, rate, host);
+        written.clear();
+        int result = ConvertFile(input, output, rate, host, runOptions);
         host.ClearBar();
         if (result != 1) {
             allConverted = false;
             std::fprintf(stderr, "%s: %s: %s\n", kProgram, input.c_str(), host.status().c_str());
+        } else if (options.verbose) {
+            std::string parts;
+            for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + part;
+            std::fprintf(stderr, "%s: %s -> %s\n", input.c_str(), rateShown.c_str(), parts.c_str());
         }
     }
     return allConverted ? 0 : 1;
@@ -89,6 +126,9 @@ int main(int argc, char** argv) {
         return Run(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, e.what(), kProgram);
+        return 2;
+    } catch (const VideoRateError& e) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, e.subject().c_str(), e.what());
         return 2;
     } catch (const EConvertError& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.Message().c_str());

@@ -16,12 +16,14 @@
 #include <string_view>
 #include <vector>
 
-class MarkupFilter {
+#include "convert_file.h"
+
+class MarkupFilter final : public SubtitleTextFilter {
 public:
     // Before the first text line of a subtitle: every style and colour off.
-    void BeginSubtitle();
+    void BeginSubtitle() override;
     // One text line without its end -> `out`, cleared first.
-    void RewriteLine(std::string_view text, std::string& out);
+    void RewriteLine(std::string_view text, std::string& out) override;
 
 private:
     enum Style { kBold, kItalic, kUnderline, kStrikeout, kStyles };
