@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -136,11 +135,16 @@ TEST_F(WithFfmpeg, ABadVideoStopsTheRunBeforeAnythingIsWritten) {
 
 // Start and end times in seconds of every subtitle of an .srt file.
 std::vector<double> SrtTimes(const std::string& text) {
-    static const std::regex kTime(R"((\d+):(\d\d):(\d\d),(\d\d\d))");
     std::vector<double> times;
-    for (std::sregex_iterator m(text.begin(), text.end(), kTime), end; m != end; ++m)
-        times.push_back(std::stoi((*m)[1]) * 3600.0 + std::stoi((*m)[2]) * 60.0 + std::stoi((*m)[3]) +
-                        std::stoi((*m)[4]) / 1000.0);
+    for (std::size_t at = text.find(" --> "); at != std::string::npos; at = text.find(" --> ", at + 1)) {
+        int h1, m1, s1, ms1, h2, m2, s2, ms2;
+        std::size_t lineStart = text.rfind('\n', at) + 1;  // npos + 1: the first line
+        if (std::sscanf(text.c_str() + lineStart, "%d:%d:%d,%d --> %d:%d:%d,%d", &h1, &m1, &s1, &ms1, &h2, &m2, &s2,
+                        &ms2) != 8)
+            continue;
+        times.push_back(h1 * 3600.0 + m1 * 60.0 + s1 + ms1 / 1000.0);
+        times.push_back(h2 * 3600.0 + m2 * 60.0 + s2 + ms2 / 1000.0);
+    }
     return times;
 }
 
