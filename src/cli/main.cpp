@@ -102,7 +102,8 @@ int Run(const CliOptions& options) {
             allConverted = false;
             std::fprintf(stderr, "%s: %s: %s\n", kProgram, input.c_str(), host.status().c_str());
         } else if (options.verbose) {
-            std::string parts;
+            // Nothing opened by name: the standard output was written.
+            std::string parts = written.empty() ? output : "";
             for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + part;
             std::fprintf(stderr, "%s: %s -> %s\n", input.c_str(), rateShown.c_str(), parts.c_str());
         }

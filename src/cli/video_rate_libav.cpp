@@ -32,7 +32,13 @@ void Bind(void* library, const char* name, Function& function) {
 const Libavformat& Library() {
     static const Libavformat library = [] {
         void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) throw VideoRateError(kLibrary, dlerror());
+        if (!handle) {
+            // dlerror() names the library first, as the message does.
+            std::string why = dlerror();
+            const std::string named = std::string(kLibrary) + ": ";
+            if (why.compare(0, named.size(), named) == 0) why.erase(0, named.size());
+            throw VideoRateError(kLibrary, why + " (needed for --rate-from)");
+        }
         Libavformat l;
         Bind(handle, "avformat_open_input", l.openInput);
         Bind(handle, "avformat_find_stream_info", l.findStreamInfo);
