@@ -10,17 +10,13 @@ bool HaveFfmpeg() {
     return have;
 }
 
-namespace {
-
-void Ffmpeg(const std::string& arguments, const std::string& path) {
+void MakeWithFfmpeg(const std::string& arguments, const std::string& path) {
     if (!Shell("ffmpeg -v error -nostdin -y " + arguments + " '" + path + "'"))
         throw std::runtime_error("ffmpeg could not make " + path);
 }
 
-}  // namespace
-
 void MakeVideo(const std::string& path, const std::string& rate) {
-    Ffmpeg("-f lavfi -i testsrc=size=32x32:rate=" + rate + ":duration=0.3 -c:v mpeg4", path);
+    MakeWithFfmpeg("-f lavfi -i testsrc=size=32x32:rate=" + rate + ":duration=0.3 -c:v mpeg4", path);
 }
 
-void MakeAudio(const std::string& path) { Ffmpeg("-f lavfi -i sine=duration=0.3", path); }
+void MakeAudio(const std::string& path) { MakeWithFfmpeg("-f lavfi -i sine=duration=0.3", path); }

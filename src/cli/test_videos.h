@@ -10,6 +10,8 @@ bool HaveFfmpeg();
 // "24000/1001", "25"), in the container that `path`'s extension names.
 void MakeVideo(const std::string& path, const std::string& rate);
 void MakeAudio(const std::string& path);
+// Any other file: ffmpeg with `arguments`, then `path` as its output.
+void MakeWithFfmpeg(const std::string& arguments, const std::string& path);
 
 // Runs a shell command; true when it exited with 0.
 bool Shell(const std::string& command);

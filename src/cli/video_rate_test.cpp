@@ -44,6 +44,25 @@ TEST_F(VideoFiles, GiveTheRateOfTheirVideoStream) {
     }
 }
 
+// The first stream that is a video counts; a cover picture is no video.
+TEST_F(VideoFiles, TheFirstVideoStreamCounts) {
+    const std::string sound = "-f lavfi -i sine=duration=0.3 ";
+    const std::string picture = "-f lavfi -i testsrc=size=32x32:rate=";
+    MakeWithFfmpeg(sound + picture + "50:duration=0.3 " + picture + "25:duration=0.3 -map 0 -map 1 -map 2 -c:v mpeg4",
+                   dir_.File("three.mkv"));
+    EXPECT_EQ(ReadVideoRate(dir_.File("three.mkv")).rate, 50.0f);
+
+    MakeWithFfmpeg(picture + "1 -frames:v 1", dir_.File("cover.png"));
+    MakeWithFfmpeg(sound + "-i '" + dir_.File("cover.png") + "' -map 0 -map 1 -c:v copy -disposition:v attached_pic",
+                   dir_.File("song.mp3"));
+    try {
+        ReadVideoRate(dir_.File("song.mp3"));
+        ADD_FAILURE() << "a cover picture gave a rate";
+    } catch (const VideoRateError& e) {
+        EXPECT_STREQ(e.what(), "holds no video stream");
+    }
+}
+
 TEST_F(VideoFiles, NamesWhatIsWrongWithABadOne) {
     WriteBytes(dir_.File("notes.mp4"), "just some text\nin a file\n");
     MakeAudio(dir_.File("sound.wav"));
