@@ -22,7 +22,7 @@ const char* const kUsageText =
     "      --version          output version information and exit\n"
     "\n"
     "Exit status: 0 if every INPUT was converted, 1 if any failed,\n"
-    "2 for a bad command line or a number that does not read.\n";
+    "2 for a bad command line, a number that does not read or an unusable VIDEO.\n";
 
 namespace {
 
