@@ -11,10 +11,10 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMETTA_FUZZ_BUILD:-$repo/build-fuzz}
 seconds=${LUMETTA_FUZZ_SECONDS:-80}
-targets=(time_line number_text text_stream convert_run)
+targets=(time_line number_text text_stream convert_run markup)
 
 source "$repo/tools/deps.sh"
-need_packages clang libclang-rt-14-dev cmake ninja-build
+need_packages clang libclang-rt-14-dev cmake ninja-build pkg-config libavformat-dev
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETTA_FUZZ=ON -DLUMETTA_GUI=OFF -DLUMETTA_TESTS=OFF >/dev/null

@@ -16,8 +16,10 @@ need_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What building the two programs needs.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation)
+# What building the two programs needs (libavformat's headers: the command
+# line reads the frame rate of a video with it).
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkg-config libavformat-dev)
 # What the tests need besides: GoogleTest, a headless X server with a window
-# manager, a driver for it, screenshots, fonts.
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick icewm)
+# manager, a driver for it, screenshots, fonts; ffmpeg makes test videos and
+# reads the .sub files back.
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick icewm ffmpeg)

@@ -11,6 +11,13 @@ const char* const kUsageText =
     "                         first \".\") at the first subtitle from SECONDS on\n"
     "  -o, --output OUTPUT    the output file; only with a single INPUT (default:\n"
     "                         INPUT with its extension replaced by .sub)\n"
+    "      --rate-from VIDEO  the frame rate of the first video stream of VIDEO,\n"
+    "                         read with FFmpeg's libavformat; not with -r. Not in\n"
+    "                         the Windows build, which refuses it\n"
+    "      --fps-line         begin each output file with the line {1}{1}RATE\n"
+    "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
+    "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
+    "  -v, --verbose          print the rate used and the files written, per INPUT\n"
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
@@ -20,7 +27,7 @@ const char* const kUsageText =
     "output of the same call.\n"
     "\n"
     "Exit status: 0 if every INPUT was converted, 1 if any failed,\n"
-    "2 for a bad command line or a number that does not read.\n"
+    "2 for a bad command line, a number that does not read or an unusable VIDEO.\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 
@@ -33,10 +40,38 @@ struct ValueOption {
 };
 
 const ValueOption kValueOptions[] = {
-    {'r', "rate", [](CliOptions& o, const std::string& v) { o.rateText = v; }},
+    {'r', "rate",
+     [](CliOptions& o, const std::string& v) {
+         o.rateText = v;
+         o.rateGiven = true;
+     }},
+    {'\0', "rate-from", [](CliOptions& o, const std::string& v) { o.rateFrom = v; }},
     {'s', "split", [](CliOptions& o, const std::string& v) { o.splitSeconds = v; }},
     {'o', "output", [](CliOptions& o, const std::string& v) { o.output = v; }},
 };
+
+// Options that take no value.
+struct FlagOption {
+    char shortName;  // '\0': none
+    const char* longName;
+    bool CliOptions::*flag;
+};
+
+const FlagOption kFlagOptions[] = {
+    {'v', "verbose", &CliOptions::verbose},
+    {'\0', "fps-line", &CliOptions::fpsLine},
+    {'\0', "markup", &CliOptions::markup},
+};
+
+bool StoreFlag(CliOptions& options, const std::string& arg) {
+    for (const auto& f : kFlagOptions) {
+        if (arg == std::string("--") + f.longName || (f.shortName && arg == std::string{'-', f.shortName})) {
+            options.*f.flag = true;
+            return true;
+        }
+    }
+    return false;
+}
 
 [[noreturn]] void Refuse(const std::string& why) { throw UsageError(why); }
 
@@ -63,6 +98,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             options.version = true;
             continue;
         }
+        if (StoreFlag(options, arg)) continue;
 
         const ValueOption* option = nullptr;
         std::optional<std::string> attached;  // "--rate=25" or "-r25"
@@ -74,7 +110,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             if (arg.find('=') != std::string::npos) attached = arg.substr(arg.find('=') + 1);
         } else {
             for (const auto& o : kValueOptions)
-                if (arg[1] == o.shortName) option = &o;
+                if (o.shortName && arg[1] == o.shortName) option = &o;
             if (!option) Refuse(std::string("invalid option -- '") + arg[1] + "'");
             if (arg.size() > 2) attached = arg.substr(2);
         }
@@ -87,6 +123,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (options.help || options.version) return options;
     if (options.inputs.empty()) Refuse("missing INPUT");
     if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT");
+    if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");
     return options;
 }
 

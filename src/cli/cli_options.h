@@ -8,6 +8,11 @@
 
 struct CliOptions {
     std::string rateText = "25";
+    bool rateGiven = false;               // -r was on the command line
+    std::optional<std::string> rateFrom;  // --rate-from VIDEO: the video's rate instead
+    bool verbose = false;                 // the rate and the files written, per INPUT
+    bool fpsLine = false;                 // each part begins with {1}{1}RATE
+    bool markup = false;                  // SRT styling into MicroDVD codes
     std::optional<std::string> splitSeconds;  // set: split after that many seconds
     std::optional<std::string> output;
     std::vector<std::string> inputs;

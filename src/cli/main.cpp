@@ -11,13 +11,16 @@
 #include "convert_file.h"
 #include "exception.h"
 #include "file_system.h"
+#include "markup_filter.h"
 #include "number_text.h"
 #include "output_plan.h"
 #include "quote_name.h"
+#include "rate_text.h"
 #include "raw_file.h"
 #include "standard_streams.h"
 #include "stop_signals.h"
 #include "terminal.h"
+#include "video_rate.h"
 
 namespace {
 
@@ -42,9 +45,27 @@ enum class Outcome { Converted, Failed, Stopped };
 
 // One run; its failure, naming the file concerned and the system's reason
 // where it gave one, on standard error.
-Outcome Convert(const PlannedRun& run, const CliOptions& options, float rate, const ClosedStreams& closed) {
-    ConvertFailure failure;
+// The options every run of the call shares: --fps-line and --markup.
+struct Conversion {
+    float rate;
+    std::string rateShown;  // how -v tells the rate ("24000/1001 = 23.976025 fps")
+    MarkupFilter markup;
     RunOptions runOptions;
+};
+
+Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& conversion,
+                const ClosedStreams& closed) {
+    ConvertFailure failure;
+    RunOptions runOptions = conversion.runOptions;
+    // The parts opened for writing, for -v.
+    std::vector<std::string> written;
+    if (options.verbose) {
+        runOptions.openOutput = [&written](const std::string& path, RawFile& file) {
+            bool opened = file.Open(path, RawFile::Mode::Write);
+            if (opened) written.push_back(path);
+            return opened;
+        };
+    }
     runOptions.standardInput = run.input == kStandardStream;
     runOptions.standardOutput = run.output == kStandardStream;
     runOptions.failure = &failure;
@@ -60,10 +81,19 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, float rate, co
         failure = {kStandardOutputName, std::strerror(EBADF)};
     } else {
         result = ConvertFile(runOptions.standardInput ? kStandardInputName : run.input,
-                             runOptions.standardOutput ? kStandardOutputName : run.output, rate, host, runOptions);
+                             runOptions.standardOutput ? kStandardOutputName : run.output, conversion.rate,
+                             host, runOptions);
     }
     host.ClearBar();
-    if (result == 1) return Outcome::Converted;
+    if (result == 1) {
+        if (options.verbose) {
+            // Nothing opened by name: the standard output was written.
+            std::string parts = written.empty() ? Named(run.output, kStandardOutputName) : "";
+            for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + QuoteName(part);
+            std::fprintf(stderr, "%s: %s -> %s\n", input.c_str(), conversion.rateShown.c_str(), parts.c_str());
+        }
+        return Outcome::Converted;
+    }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
     std::string about = failure.path.empty() ? input : QuoteName(failure.path);
     std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
@@ -71,12 +101,29 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, float rate, co
     return Outcome::Failed;
 }
 
+// The rate for every INPUT, from -r or from the video, and how -v tells it.
+void ChooseRate(const CliOptions& options, Conversion& conversion) {
+    if (!options.rateFrom) {
+        conversion.rate = RateTextToFloat(options.rateText, '.');
+        conversion.rateShown = ShortestRateText(conversion.rate) + " fps";
+        return;
+    }
+    VideoRate video = ReadVideoRate(*options.rateFrom);
+    conversion.rate = video.rate;
+    conversion.rateShown = std::to_string(video.numerator) + "/" + std::to_string(video.denominator) + " = " +
+                           ShortestRateText(video.rate) + " fps";
+}
+
 int Run(const CliOptions& options, const ClosedStreams& closed) {
-    const float rate = RateTextToFloat(options.rateText, '.');
+    Conversion conversion;
+    ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is touched.
     if (options.splitSeconds && !options.splitSeconds->empty()) StrToInt(*options.splitSeconds);
     const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
+
+    if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
+    if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
 
     // From here on a stop signal ends the run at hand, which removes what it
     // wrote, and no further run starts. One that comes after the last run
@@ -84,7 +131,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     CatchStopSignals();
     bool allConverted = true;
     for (const PlannedRun& run : runs) {
-        Outcome outcome = *StopSignal() != 0 ? Outcome::Stopped : Convert(run, options, rate, closed);
+        Outcome outcome = *StopSignal() != 0 ? Outcome::Stopped : Convert(run, options, conversion, closed);
         if (outcome == Outcome::Stopped) {
             std::fprintf(stderr, "%s: interrupted\n", kProgram);
             return 128 + *StopSignal();
@@ -114,6 +161,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const OutputCollision& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+        return 2;
+    } catch (const VideoRateError& e) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, e.subject().c_str(), e.what());
         return 2;
     } catch (const EConvertError& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.Message().c_str());

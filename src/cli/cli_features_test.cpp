@@ -1,0 +1,195 @@
+// The rate from a video, the frame-rate line, the markup rewrite and -v, on
+// the real program; and the round trip of its output through ffmpeg.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "test_support.h"
+#include "test_videos.h"
+
+namespace {
+
+TEST(ParseCommandLine, TheRateFromAVideoAndTheFlags) {
+    CliOptions o = ParseCommandLine({"--rate-from", "film.mkv", "-v", "--fps-line", "--markup", "a.srt"});
+    EXPECT_EQ(o.rateFrom, "film.mkv");
+    EXPECT_TRUE(o.verbose && o.fpsLine && o.markup);
+    EXPECT_FALSE(o.rateGiven);
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"a.srt"});
+
+    o = ParseCommandLine({"--rate-from=film.mkv", "--verbose", "a.srt"});
+    EXPECT_EQ(o.rateFrom, "film.mkv");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.fpsLine || o.markup);
+    EXPECT_FALSE(ParseCommandLine({"a.srt"}).verbose);
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"-r", "25", "--rate-from", "v.mkv", "a.srt"}, {"--rate-from", "v.mkv", "--rate=25", "a.srt"},
+        {"--rate-from"}, {"--markup=yes", "a.srt"}, {"-vv", "a.srt"},
+    };
+    for (const auto& args : refused) EXPECT_THROW(ParseCommandLine(args), UsageError) << testing::PrintToString(args);
+}
+
+struct Finished {
+    int status;
+    std::string err;
+};
+
+Finished RunConverter(const std::string& arguments) {
+    std::string command = std::string(LUMETTA_CONVERT_PATH) + " " + arguments + " 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string err;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+const char kStyledSrt[] =
+    "1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>Where are you</i>\r\ngoing?\r\n\r\n"
+    "2\r\n00:00:03,000 --> 00:00:04,000\r\n<b><i>Stop!</i></b>\r\n\r\n"
+    "3\r\n00:00:05,000 --> 00:00:06,000\r\n<font color=\"#FF0000\">Red</font> I <3 you\r\n";
+
+TEST(LumettaConvert, FrameRateLineAndMarkupInEveryPart) {
+    TempDir dir;
+    WriteBytes(dir.File("a.srt"), kStyledSrt);
+    WriteBytes(dir.File("b.srt"), "1\n00:00:05,000 --> 00:00:06,000\n<u>B</u>\n");
+    const std::string a = Quoted(dir.File("a.srt")), b = Quoted(dir.File("b.srt"));
+
+    ASSERT_EQ(RunConverter("--fps-line --markup -r 25 -s 3 " + a + " " + b).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("a.sub")), "{1}{1}25\r\n{25}{62}{y:i}Where are you|going?\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("a1.sub")),
+              "{1}{1}25\r\n{75}{100}{y:b,i}Stop!\r\n{125}{150}{c:$0000FF}Red I <3 you\r\n");
+    // The first subtitle already reaches the split: the first part holds the line alone.
+    EXPECT_EQ(ReadBytes(dir.File("b.sub")), "{1}{1}25\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("b1.sub")), "{1}{1}25\r\n{125}{150}{y:u}B\r\n");
+
+    // Each option alone; the rate line with the rate as the program has it.
+    ASSERT_EQ(RunConverter("--fps-line -r 23.976 -o " + Quoted(dir.File("rate.sub")) + " " + b).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("rate.sub")), "{1}{1}23.976\r\n{119}{143}<u>B</u>\r\n");
+    ASSERT_EQ(RunConverter("--markup -r 29.97 -o " + Quoted(dir.File("markup.sub")) + " " + b).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("markup.sub")), "{149}{179}{y:u}B\r\n");
+    // An empty input gets the line too: the file says its rate.
+    WriteBytes(dir.File("empty.srt"), "");
+    ASSERT_EQ(RunConverter("--fps-line " + Quoted(dir.File("empty.srt"))).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("empty.sub")), "{1}{1}25\r\n");
+}
+
+class WithFfmpeg : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    TempDir dir_;
+};
+
+TEST_F(WithFfmpeg, TheRateFromAVideoServesEveryInput) {
+    MakeVideo(dir_.File("film.mp4"), "30000/1001");
+    WriteBytes(dir_.File("a.srt"), kStyledSrt);
+    WriteBytes(dir_.File("b.srt"), kStyledSrt);
+    const std::string a = Quoted(dir_.File("a.srt")), b = Quoted(dir_.File("b.srt"));
+
+    Finished run = RunConverter("-v --fps-line --rate-from " + Quoted(dir_.File("film.mp4")) + " -s 3 " + a + " " + b);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, dir_.File("a.srt") + ": 30000/1001 = 29.97003 fps -> " + dir_.File("a.sub") + ", " +
+                           dir_.File("a1.sub") + "\n" + dir_.File("b.srt") + ": 30000/1001 = 29.97003 fps -> " +
+                           dir_.File("b.sub") + ", " + dir_.File("b1.sub") + "\n");
+    // The same bytes as the rate given by its text, which reads back to the same float.
+    ASSERT_EQ(RunConverter("--fps-line -r 29.97003 -s 3 -o " + Quoted(dir_.File("r.sub")) + " " + a).status, 0);
+    EXPECT_EQ(ReadBytes(dir_.File("a.sub")), ReadBytes(dir_.File("r.sub")));
+    EXPECT_EQ(ReadBytes(dir_.File("a1.sub")), ReadBytes(dir_.File("r1.sub")));
+    EXPECT_EQ(ReadBytes(dir_.File("a.sub")), "{1}{1}29.97003\r\n{29}{74}<i>Where are you</i>|going?\r\n");
+
+    run = RunConverter("-v -r 25 " + a);
+    EXPECT_EQ(run.err, dir_.File("a.srt") + ": 25 fps -> " + dir_.File("a.sub") + "\n");
+}
+
+TEST_F(WithFfmpeg, ABadVideoStopsTheRunBeforeAnythingIsWritten) {
+    WriteBytes(dir_.File("notes.mp4"), "just some text\n");
+    MakeAudio(dir_.File("sound.wav"));
+    WriteBytes(dir_.File("a.srt"), kStyledSrt);
+    WriteBytes(dir_.File("b.sub"), "kept");
+    const std::string inputs = Quoted(dir_.File("a.srt")) + " " + Quoted(dir_.File("b.srt"));
+    const struct {
+        std::string video;
+        std::string what;
+    } cases[] = {
+        {dir_.File("notes.mp4"), "cannot be read as a video: Invalid data found when processing input"},
+        {dir_.File("sound.wav"), "holds no video stream"},
+        {dir_.File("missing.mkv"), "cannot be read as a video: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        Finished run = RunConverter("-v --fps-line --rate-from " + Quoted(c.video) + " -s 1 " + inputs);
+        EXPECT_EQ(run.status, 2) << c.video;
+        EXPECT_EQ(run.err, "lumetta-convert: " + c.video + ": " + c.what + "\n");
+        EXPECT_FALSE(FileExists(dir_.File("a.sub")) || FileExists(dir_.File("a1.sub"))) << c.video;
+        EXPECT_EQ(ReadBytes(dir_.File("b.sub")), "kept");
+    }
+}
+
+// Start and end times in seconds of every subtitle of an .srt file.
+std::vector<double> SrtTimes(const std::string& text) {
+    std::vector<double> times;
+    for (std::size_t at = text.find(" --> "); at != std::string::npos; at = text.find(" --> ", at + 1)) {
+        int h1, m1, s1, ms1, h2, m2, s2, ms2;
+        std::size_t lineStart = text.rfind('\n', at) + 1;  // npos + 1: the first line
+        if (std::sscanf(text.c_str() + lineStart, "%d:%d:%d,%d --> %d:%d:%d,%d", &h1, &m1, &s1, &ms1, &h2, &m2, &s2,
+                        &ms2) != 8)
+            continue;
+        times.push_back(h1 * 3600.0 + m1 * 60.0 + s1 + ms1 / 1000.0);
+        times.push_back(h2 * 3600.0 + m2 * 60.0 + s2 + ms2 / 1000.0);
+    }
+    return times;
+}
+
+// What a reader that no one here wrote makes of the output: ffmpeg takes the
+// rate from the first line and gives back the times within one frame.
+TEST_F(WithFfmpeg, ReadsTheTimesBackAtTheDeclaredRate) {
+    std::string srt;
+    const char* times[] = {"00:00:01,000 --> 00:00:02,500", "00:00:59,999 --> 00:01:00,040",
+                           "00:10:00,000 --> 00:10:03,210", "01:23:45,678 --> 01:23:50,000"};
+    int counter = 0;
+    for (const char* time : times) srt += std::to_string(++counter) + "\n" + time + "\nText\n\n";
+    WriteBytes(dir_.File("in.srt"), srt);
+    const std::vector<double> original = SrtTimes(srt);
+    MakeVideo(dir_.File("film.mkv"), "24000/1001");
+
+    const struct {
+        std::string rateOption;
+        double rate;
+    } rates[] = {
+        {"-r 25", 25},
+        {"-r 23.976", 23.976},
+        {"-r 29.97", 29.97},
+        {"-r 50", 50},
+        {"--rate-from " + Quoted(dir_.File("film.mkv")), 24000.0 / 1001},
+    };
+    for (const auto& r : rates) {
+        const std::string sub = dir_.File("out.sub"), back = dir_.File("back.srt");
+        ASSERT_EQ(RunConverter("--fps-line " + r.rateOption + " -o " + Quoted(sub) + " " + Quoted(dir_.File("in.srt"))).status, 0);
+        ASSERT_TRUE(Shell("ffmpeg -v error -nostdin -y -i " + Quoted(sub) + " " + Quoted(back))) << r.rateOption;
+        std::vector<double> read = SrtTimes(ReadBytes(back));
+        ASSERT_EQ(read.size(), original.size()) << r.rateOption;
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_LE(std::fabs(read[i] - original[i]), 1 / r.rate) << r.rateOption << ", time " << i;
+    }
+}
+
+TEST_F(WithFfmpeg, TurnsTheStylesIntoItsOwn) {
+    WriteBytes(dir_.File("in.srt"), kStyledSrt);
+    ASSERT_EQ(RunConverter("--fps-line --markup " + Quoted(dir_.File("in.srt"))).status, 0);
+    ASSERT_TRUE(Shell("ffmpeg -v error -nostdin -y -i " + Quoted(dir_.File("in.sub")) + " " +
+                      Quoted(dir_.File("back.ass"))));
+    std::string ass = ReadBytes(dir_.File("back.ass"));
+    for (const char* dialogue : {",,{\\i1}Where are you{\\i0}\\Ngoing?\r\n", ",,{\\i1}{\\b1}Stop!\r\n",
+                                 ",,{\\c&H0000FF&}Red I <3 you\r\n"})
+        EXPECT_NE(ass.find(dialogue), std::string::npos) << dialogue << "\n" << ass;
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "video_rate.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "test_support.h"
+#include "test_videos.h"
+
+namespace {
+
+TEST(RateOfFraction, TheDoubleQuotientNarrowed) {
+    EXPECT_EQ(RateOfFraction(24000, 1001), 23.97602462768555f);
+    EXPECT_EQ(RateOfFraction(25, 1), 25.0f);
+    EXPECT_EQ(RateOfFraction(30000, 1001), static_cast<float>(30000.0 / 1001.0));
+    constexpr int kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(RateOfFraction(1, kMax), static_cast<float>(1.0 / kMax));
+    for (auto [num, den] : {std::pair{0, 1}, {1, 0}, {0, 0}, {-25, 1}, {25, -1}})
+        EXPECT_FALSE(RateOfFraction(num, den)) << num << "/" << den;
+}
+
+class VideoFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    TempDir dir_;
+};
+
+TEST_F(VideoFiles, GiveTheRateOfTheirVideoStream) {
+    const struct {
+        const char* rate;
+        int numerator, denominator;
+    } rates[] = {{"24000/1001", 24000, 1001}, {"25", 25, 1}, {"30000/1001", 30000, 1001}, {"50", 50, 1}};
+    for (const char* container : {"mp4", "mkv"}) {
+        for (const auto& r : rates) {
+            std::string path = dir_.File("video." + std::string(container));
+            MakeVideo(path, r.rate);
+            VideoRate read = ReadVideoRate(path);
+            EXPECT_EQ(read.numerator, r.numerator) << path << " " << r.rate;
+            EXPECT_EQ(read.denominator, r.denominator) << path << " " << r.rate;
+            EXPECT_EQ(read.rate, RateOfFraction(r.numerator, r.denominator)) << path << " " << r.rate;
+        }
+    }
+}
+
+// The first stream that is a video counts; a cover picture is no video.
+TEST_F(VideoFiles, TheFirstVideoStreamCounts) {
+    const std::string sound = "-f lavfi -i sine=duration=0.3 ";
+    const std::string picture = "-f lavfi -i testsrc=size=32x32:rate=";
+    MakeWithFfmpeg(sound + picture + "50:duration=0.3 " + picture + "25:duration=0.3 -map 0 -map 1 -map 2 -c:v mpeg4",
+                   dir_.File("three.mkv"));
+    EXPECT_EQ(ReadVideoRate(dir_.File("three.mkv")).rate, 50.0f);
+
+    MakeWithFfmpeg(picture + "1 -frames:v 1", dir_.File("cover.png"));
+    MakeWithFfmpeg(sound + "-i '" + dir_.File("cover.png") + "' -map 0 -map 1 -c:v copy -disposition:v attached_pic",
+                   dir_.File("song.mp3"));
+    try {
+        ReadVideoRate(dir_.File("song.mp3"));
+        ADD_FAILURE() << "a cover picture gave a rate";
+    } catch (const VideoRateError& e) {
+        EXPECT_STREQ(e.what(), "holds no video stream");
+    }
+}
+
+TEST_F(VideoFiles, NamesWhatIsWrongWithABadOne) {
+    WriteBytes(dir_.File("notes.mp4"), "just some text\nin a file\n");
+    MakeAudio(dir_.File("sound.wav"));
+    MakeVideo(dir_.File("a:b.mkv"), "25");  // a colon, as a protocol would have
+    const struct {
+        std::string path;
+        std::string what;
+    } cases[] = {
+        {dir_.File("notes.mp4"), "cannot be read as a video: Invalid data found when processing input"},
+        {dir_.File("missing.mkv"), "cannot be read as a video: No such file or directory"},
+        {dir_.path(), "cannot be read as a video: Is a directory"},
+        {dir_.File("sound.wav"), "holds no video stream"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadVideoRate(c.path);
+            ADD_FAILURE() << c.path << " gave a rate";
+        } catch (const VideoRateError& e) {
+            EXPECT_EQ(e.subject(), c.path);
+            EXPECT_EQ(e.what(), c.what) << c.path;
+        }
+    }
+    EXPECT_EQ(ReadVideoRate(dir_.File("a:b.mkv")).rate, 25.0f);
+}
+
+}  // namespace
