@@ -1,10 +1,10 @@
-// Whole conversion runs over fuzzed input files. The first four bytes pick
-// the settings, the rest is the input file:
+// Whole conversion runs, in memory, over fuzzed inputs. The first four
+// bytes pick the settings, the rest is the input file:
 //   byte 0      the rate: kRates[byte & 15]
-//   byte 1      bit 0: split checked; bit 1: the seconds text is left empty
+//   byte 1      bit 0: split checked; bit 1: the seconds text is left empty;
+//               the rest + 1: the size of the pieces of a second run, which
+//               must give the same bytes
 //   bytes 2, 3  the split seconds, a signed 16-bit number, low byte first
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,8 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert_file.h"
+#include "convert_run.h"
 #include "fuzz_check.h"
+#include "memory_io.h"
 #include "test_support.h"
 #include "time_codes.h"
 
@@ -29,42 +30,6 @@ constexpr float kRates[16] = {
     std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0f,
     0.001f, 1000.0f,
 };
-
-// One folder for the whole session, on a memory filesystem when there is one.
-struct Scratch {
-    std::string folder, input, output, secondPart;
-
-    Scratch() {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-        pattern += "/lumetta-fuzz-XXXXXX";
-        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-        folder = pattern;
-        input = folder + "/in.srt";
-        output = folder + "/out.sub";
-        secondPart = SecondPartName(output);
-    }
-    ~Scratch() {
-        for (const std::string* file : {&input, &output, &secondPart}) unlink(file->c_str());
-        rmdir(folder.c_str());
-    }
-};
-
-std::optional<std::string> ReadAll(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char block[1 << 16];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
-    std::fclose(file);
-    return bytes;
-}
-
-void WriteAll(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(file != nullptr);
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    FUZZ_CHECK(std::fclose(file) == 0);
-}
 
 // The text as the run sees it: nothing from a Ctrl-Z on, no CR bytes.
 std::string TextOf(std::string_view input) {
@@ -151,7 +116,6 @@ bool ComeFromInOrder(const std::vector<OutputLine>& lines, std::string_view text
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    static Scratch scratch;
     const float rate = kRates[data[0] & 15];
     RecordingHost host;
     host.splitChecked = data[1] & 1;
@@ -159,22 +123,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(data[1] & 2)) host.secondsText = std::to_string(seconds);
     const std::string_view input(reinterpret_cast<const char*>(data) + 4, size - 4);
 
-    WriteAll(scratch.input, input);
-    unlink(scratch.output.c_str());
-    unlink(scratch.secondPart.c_str());
-    FUZZ_CHECK(ConvertFile(scratch.input, scratch.output, rate, host) == 1);
+    const MemoryRun run = RunInMemory(std::string(input), rate, host);
+    FUZZ_CHECK(run.end == RunEnd::Converted);
     FUZZ_CHECK(host.statusTexts.empty());
-    FUZZ_CHECK(ReadAll(scratch.input) == input);
 
-    FUZZ_CHECK(!host.progress.empty() && host.progress.back() == 0);
-    host.progress.pop_back();
+    FUZZ_CHECK(!host.progress.empty());
     FUZZ_CHECK(std::is_sorted(host.progress.begin(), host.progress.end()));
-    FUZZ_CHECK(host.progress.empty() || (host.progress.front() >= 0 && host.progress.back() <= 100));
+    FUZZ_CHECK(host.progress.front() >= 0 && host.progress.back() <= 100);
 
-    std::optional<std::string> first = ReadAll(scratch.output);
-    std::optional<std::string> second = ReadAll(scratch.secondPart);
-    FUZZ_CHECK(first.has_value());
-    std::vector<OutputLine> lines = LinesOf(*first);
+    // Pieces of any size give the same bytes.
+    RecordingHost again;
+    again.splitChecked = host.splitChecked;
+    again.secondsText = host.secondsText;
+    const MemoryRun inPieces = RunInMemory(std::string(input), rate, again, RunOptions(), (data[1] >> 2) + 1u);
+    FUZZ_CHECK(inPieces.end == RunEnd::Converted && inPieces.first == run.first && inPieces.second == run.second);
+
+    const std::optional<std::string>& second = run.second;
+    std::vector<OutputLine> lines = LinesOf(run.first);
     const std::size_t firstPartLines = lines.size();
     if (second) {
         std::vector<OutputLine> more = LinesOf(*second);

@@ -1,9 +1,7 @@
 // The text-mode reader and writer in memory, with block and piece sizes
 // small enough that lines, CR LF pairs and Ctrl-Z bytes fall across blocks.
 //   byte 0  reader block size - 1 (low six bits), times 5 when bit 6 is set,
-//           so that blocks hold several 64-byte chunks; bit 7: the blocks
-//           are read and looked at outside the reader and handed to it, as
-//           the reading thread does
+//           so that blocks hold several 64-byte chunks
 //   byte 1  size of the pieces the source hands out - 1 (low six bits)
 //   byte 2  writer block size - 2 (low six bits)
 //   byte 3  capacity of the sink, in 16-byte units; 255: no limit
@@ -18,60 +16,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "memory_io.h"
 #include "text_stream.h"
 
 namespace {
-
-class PieceSource : public ByteSource {
-public:
-    PieceSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-    std::int64_t Read(char* buffer, std::size_t size) override {
-        std::size_t n = std::min({size, piece_, bytes_.size()});
-        std::memcpy(buffer, bytes_.data(), n);
-        bytes_.remove_prefix(n);
-        return static_cast<std::int64_t>(n);
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-};
-
-// Blocks read and looked at ahead of the reader, as the reading thread hands
-// them over, but on this thread: each one fresh memory, so that a line kept
-// from a block given back would be read after its memory is gone.
-class HandedBlocks : public TextBlockSource {
-public:
-    HandedBlocks(ByteSource& source, std::size_t blockSize) : source_(source), blockSize_(blockSize) {}
-    std::int64_t NextBlock(TextBlock& block) override {
-        text_.reset(new char[blockSize_ + kTextBlockRoom]);
-        masks_.assign(LfMaskCount(blockSize_), 0);
-        const std::int64_t got = source_.Read(text_.get(), blockSize_);
-        if (got > 0) LookAtTextBlock(text_.get(), static_cast<std::size_t>(got), masks_.data(), block);
-        return got;
-    }
-
-private:
-    ByteSource& source_;
-    std::size_t blockSize_;
-    std::unique_ptr<char[]> text_;
-    std::vector<std::uint64_t> masks_;
-};
-
-// Takes whole writes while they fit, refuses the first that does not.
-class LimitedSink : public ByteSink {
-public:
-    explicit LimitedSink(std::size_t capacity) : capacity_(capacity) {}
-    bool Write(const char* data, std::size_t size) override {
-        if (bytes.size() + size > capacity_) return false;
-        bytes.append(data, size);
-        return true;
-    }
-    std::string bytes;
-
-private:
-    std::size_t capacity_;
-};
 
 struct ExpectedLine {
     std::string text;       // CR bytes gone, the LF kept
@@ -117,16 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::int64_t end;
     const std::vector<ExpectedLine> expected = LinesOf(input, end);
-    PieceSource source(input, piece);
-    HandedBlocks handed(source, readerBlock);
-    std::optional<TextReader> readerOfSomeBlocks;
-    if (data[0] & 128) {
-        readerOfSomeBlocks.emplace(handed);
-    } else {
-        readerOfSomeBlocks.emplace(source, readerBlock);
-    }
-    TextReader& reader = *readerOfSomeBlocks;
-    LimitedSink sink(capacity);
+    MemorySource source(std::string(input), piece);
+    TextReader reader(source, readerBlock);
+    MemorySink sink(capacity);
     TextWriter writer(sink, writerBlock);
     std::string written;
 

@@ -7,6 +7,7 @@
 
 #include "fuzz_check.h"
 #include "time_codes.h"
+#include "time_line.h"
 
 namespace {
 
@@ -65,16 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // The scan of a line in place, without a NUL at its end: the same fields
-    // when it takes the line, none touched when it leaves it to the scan.
+    // The reader of the usual shape in place, without a NUL at its end: the
+    // same fields when it takes the line, none touched when it leaves it to
+    // the scan.
     TimeFields inPlace = UntouchedFields();
-    const bool usual = ScanUsualTimeLine(text, inPlace);
-    if (usual) {
+    if (ReadUsualTimeLine(text, inPlace)) {
         FUZZ_CHECK(stored == 8);
         for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], fields[i]));
     } else {
         for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], Untouched(i)));
     }
+    // And the run's way over a line as read, whichever of the two it takes;
+    // up to a NUL, since a line in the input has none after it.
+    TimeFields asRead = UntouchedFields();
+    std::string copy;
+    ScanTimeLine(std::string_view(text.c_str()), asRead, copy);
+    for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(asRead[i], fields[i]));
 
     if (LibraryScanAgrees(text.c_str())) {
         TimeFields expected = UntouchedFields();
@@ -99,14 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TimeLineToFrames(fields, wholeRate, start, end);
         FUZZ_CHECK(start == TimeToFrame(fields[0], fields[1], fields[2], fields[3], rate));
         FUZZ_CHECK(end == TimeToFrame(fields[4], fields[5], fields[6], fields[7], rate));
-        TimeFields direct = UntouchedFields();
-        std::int32_t directStart = 0, directEnd = 0;
-        const bool taken = UsualTimeLineToFrames(text, wholeRate, direct, directStart, directEnd);
-        FUZZ_CHECK(taken == usual);
-        if (taken) {
-            for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(direct[i], fields[i]));
-            FUZZ_CHECK(directStart == start && directEnd == end);
-        }
         // A time code of whole seconds alone reaches the split threshold of
         // the same seconds exactly.
         for (float value : fields) {

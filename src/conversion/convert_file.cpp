@@ -1,70 +1,44 @@
 #include "convert_file.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <new>
-#include <optional>
+#include <cstring>
 
-#include "background_io.h"
-#include "block_memory.h"
-#include "byte_search.h"
-#include "number_text.h"
+#include "convert_run.h"
 #include "raw_file.h"
-#include "subtitle_head.h"
-#include "text_stream.h"
-#include "time_codes.h"
 
 namespace {
 
 // The size of the input, taken once before the first read: the bytes from
 // where it stands (its start, unless it is a standard input read part way)
-// to its end; the file is back where it was afterwards. A source that cannot be positioned counts as empty,
-// so its progress stays at 0; so does one that claims a size no disk holds
-// (a folder's end can be 2^63 - 1), which would overflow the percentages.
+// to its end; the file is back where it was afterwards. A source that cannot
+// be positioned counts as empty, so its progress stays at 0; so does one
+// that claims a size no disk holds, which would overflow the percentages.
 std::int64_t InputFileSize(RawFile& input) {
     constexpr std::int64_t kLargestMeasured = INT64_MAX / 1000;
     std::int64_t size = input.SizeFromHere();
     return size > 0 && size <= kLargestMeasured ? size : 0;
 }
 
-// The text streams' own blocks stay in the processor's cache; the blocks
-// read and written by the threads are larger, for fewer system calls and
-// fewer hand-overs between the threads (the read ones are taken as they are).
-constexpr std::size_t kTextBlockSize = 1 << 16;
-constexpr std::size_t kFileBlockSize = 1 << 18;
-constexpr int kBlocksPerThread = 4;
-
-class ConversionRun {
+// The files of one run: opened and checked here, converted by
+// ConvertRecords, then closed, or taken away again after an interruption.
+class FileRun : private SecondPartOpener {
 public:
-    ConversionRun(const std::string& inputPath, const std::string& outputPath, float rate, ConvertHost& host,
-                  const RunOptions& options)
+    FileRun(const std::string& inputPath, const std::string& outputPath, float rate, ConvertHost& host,
+            const RunOptions& options)
         : inputPath_(inputPath), outputPath_(outputPath), rate_(rate), host_(host), options_(options) {}
 
     int Run();
 
 private:
-    enum class Outcome { Converted, Failed };
-
-    Outcome ReadRecords();
-    TextReader::Result ReadRecordLine();
-    Outcome Ended(TextReader::Result read);
-    Outcome WriteSubtitle();
-    void WriteHead(TextWriter& out) const;
-    void WriteText(TextWriter& out, std::string_view text);
-    std::string_view TextOf(std::string_view line) const;
+    ByteSink* OpenSecondPart() override;
     bool OpenInput();
     bool OpenFirstPart();
     bool OpenPart(const std::string& path, RawFile& file);
-    bool WritePartHeader();
-    void CloseInput();
-    bool FlushOutput();
-    bool FinishOutput();
-    Outcome SwitchToSecondPart();
-    void ReportProgress();
+    bool EmptyPart(const std::string& path, RawFile& file);
+    const std::string& PartPath() const { return switched_ ? secondPartPath_ : outputPath_; }
     bool Interrupted() const { return options_.interrupted != nullptr && *options_.interrupted != 0; }
-    Outcome Fail(const char* status, const std::string& path, const std::string& reason = std::string());
-    Outcome Abandon();
+    void Fail(const char* status, const std::string& path, const std::string& reason = std::string());
+    void Abandon();
 
     // An output part this run created or emptied, so that an interrupted
     // run may take it away again.
@@ -75,83 +49,41 @@ private:
 
     const std::string& inputPath_;
     const std::string& outputPath_;
-    const WholeTimeRate rate_;
+    std::string secondPartPath_;
+    const float rate_;
     ConvertHost& host_;
     const RunOptions& options_;
+    RawFile input_;
+    RawFile output_;  // the first part, after the switch the second
+    bool switched_ = false;
     MadePart madeParts_[2];
     int madePartCount_ = 0;
-    std::string rewritten_;  // a text line as the text filter gave it
-
-    RawFile input_;
-    RawFile output_;
-    // After the files: their threads end before the files are closed, and
-    // before their blocks are given back.
-    std::optional<BlockMemory> threadBlocks_;
-    std::optional<BackgroundReader> readAhead_;
-    std::optional<BackgroundWriter> writeBehind_;
-    TextReader* reader_ = nullptr;
-    TextWriter* writer_ = nullptr;
-    std::int64_t inputSize_ = 0;
-    std::int32_t percent_ = 0;
-    static constexpr std::int64_t kNever = INT64_MAX;
-    std::int64_t nextPercentAt_ = kNever;
-    std::string_view line_;  // the last line read, without its end; valid until the next read
-    std::string timeLine_;   // the time line, NUL-terminated for the scan
-    TimeFields times_{};  // 0 until the first time line of this run
-    std::int32_t startFrame_ = 0;
-    std::int32_t endFrame_ = 0;
-    std::int32_t splitThreshold_ = 0;  // 0: never switch
-    bool switched_ = false;
 };
 
-int ConversionRun::Run() {
-    // The seconds text is checked before anything is opened, whether or not
-    // splitting is on.
-    std::string secondsText = host_.SplitSecondsText();
-    if (!secondsText.empty()) splitThreshold_ = SecondsToFrame(StrToInt(secondsText), rate_.Value());
+int FileRun::Run() {
+    // The seconds text is checked before anything is opened.
+    const std::int32_t splitThreshold = SplitThreshold(host_, rate_);
+    if (!OpenInput() || !OpenFirstPart()) return 0;
+    const std::int64_t inputSize = InputFileSize(input_);
 
-    if (!OpenInput()) return 0;
-    if (!OpenFirstPart()) return 0;
-    inputSize_ = InputFileSize(input_);
-    nextPercentAt_ = inputSize_ > 0 ? 0 : kNever;
-
-    // A file on a disk of a block or more is read ahead and its output
-    // written behind. Anything else (a pipe, a terminal) is read only as far
-    // as the text goes, as its bytes may be someone else's; and a shorter
-    // file takes a read or two, which no thread would overlap with anything.
-    // Without a thread to spare, the run reads and writes by itself.
-    try {
-        if (input_.IsDiskFile() && inputSize_ >= static_cast<std::int64_t>(kFileBlockSize)) {
-            threadBlocks_.emplace(kFileBlockSize, 2 * kBlocksPerThread);
-            readAhead_.emplace(input_, threadBlocks_->Blocks(0, kBlocksPerThread));
-            writeBehind_.emplace(output_, threadBlocks_->Blocks(kBlocksPerThread, kBlocksPerThread));
-        }
-    } catch (const std::exception&) {  // no thread, or no memory for its blocks
+    switch (ConvertRecords(input_, inputSize, output_, *this, splitThreshold, rate_, host_, options_)) {
+        case RunEnd::Converted:
+            break;
+        case RunEnd::ReadFailed:
+            Fail(kErrorReadingInput, inputPath_, input_.ErrorText());
+            return 0;
+        case RunEnd::WriteFailed:
+            Fail(kErrorWritingOutput, PartPath(), output_.ErrorText());
+            return 0;
+        case RunEnd::SecondPartRefused:  // told already
+            return 0;
+        case RunEnd::Interrupted:
+            Abandon();
+            return 0;
     }
-    std::optional<TextReader> reader;
-    if (readAhead_) {
-        reader.emplace(*readAhead_);
-    } else {
-        reader.emplace(input_, kTextBlockSize);
-    }
-    TextWriter writer(writeBehind_ ? static_cast<ByteSink&>(*writeBehind_) : output_, kTextBlockSize);
-    reader_ = &*reader;
-    writer_ = &writer;
-    try {
-        if (!WritePartHeader() || ReadRecords() == Outcome::Failed) return 0;
-    } catch (const std::bad_alloc&) {
-        // A line longer than the memory left, such as an endless device.
-        Fail(kErrorReadingInput, inputPath_);
-        return 0;
-    }
-
-    if (Interrupted()) {
-        Abandon();
-        return 0;
-    }
-    CloseInput();
-    if (!FinishOutput()) {
-        Fail(kErrorWritingOutput, switched_ ? SecondPartName(outputPath_) : outputPath_, output_.ErrorText());
+    input_.Close();
+    if (!output_.Close()) {
+        Fail(kErrorWritingOutput, PartPath(), output_.ErrorText());
         return 0;
     }
     host_.SetProgress(0);
@@ -159,7 +91,7 @@ int ConversionRun::Run() {
 }
 
 // A folder fails here, before any output is touched.
-bool ConversionRun::OpenInput() {
+bool FileRun::OpenInput() {
     input_.StopReadsWhen(options_.interrupted);
     bool opened = options_.standardInput ? input_.OpenStandard(RawFile::Standard::Input)
                                          : input_.Open(inputPath_, RawFile::Mode::Read);
@@ -170,8 +102,8 @@ bool ConversionRun::OpenInput() {
     return true;
 }
 
-bool ConversionRun::OpenFirstPart() {
-    if (!options_.standardOutput) return OpenPart(outputPath_, output_);
+bool FileRun::OpenFirstPart() {
+    if (!options_.standardOutput) return OpenPart(outputPath_, output_) && EmptyPart(outputPath_, output_);
     if (!output_.OpenStandard(RawFile::Standard::Output)) {
         Fail(kErrorOpeningOutput, outputPath_, output_.ErrorText());
         return false;
@@ -184,10 +116,11 @@ bool ConversionRun::OpenFirstPart() {
     return true;
 }
 
-// Opened as it is, and emptied only once it is known not to be the input:
-// asking by name first and opening afterwards would leave a moment in which
-// the name could come to stand for the input.
-bool ConversionRun::OpenPart(const std::string& path, RawFile& file) {
+// Opened as it is, and emptied (EmptyPart) only once it is known to be
+// neither the input nor the first part: asking by name first and opening
+// afterwards would leave a moment in which the name could come to stand
+// for one of them.
+bool FileRun::OpenPart(const std::string& path, RawFile& file) {
     bool opened = options_.openOutput ? options_.openOutput(path, file) : file.Open(path, RawFile::Mode::Write);
     if (!opened) {
         Fail(kErrorOpeningOutput, path, file.ErrorText());
@@ -198,12 +131,15 @@ bool ConversionRun::OpenPart(const std::string& path, RawFile& file) {
         Fail(kErrorOutputIsInput, path);
         return false;
     }
-    // The first part is still open at the switch: the second must not be it.
-    if (output_.IsOpen() && &file != &output_ && file.Identity().IsSameAs(output_.Identity())) {
+    if (&file != &output_ && file.Identity().IsSameAs(output_.Identity())) {
         file.Close();
         Fail(kErrorOpeningOutput, path);
         return false;
     }
+    return true;
+}
+
+bool FileRun::EmptyPart(const std::string& path, RawFile& file) {
     if (!file.TruncateToEmpty()) {
         std::string reason = file.ErrorText();
         file.Close();
@@ -214,188 +150,52 @@ bool ConversionRun::OpenPart(const std::string& path, RawFile& file) {
     return true;
 }
 
-bool ConversionRun::WritePartHeader() {
-    if (options_.partHeader.empty()) return true;
-    writer_->WriteWithoutLf(options_.partHeader);
-    if (writer_->Failed()) {
-        Fail(kErrorWritingOutput, switched_ ? SecondPartName(outputPath_) : outputPath_, output_.ErrorText());
-        return false;
+// The second part is opened while the first is still open, so that it can
+// be told apart from both the input and the first part by identity. The
+// first part's bytes have all been written; it is closed before the second
+// is emptied.
+ByteSink* FileRun::OpenSecondPart() {
+    secondPartPath_ = SecondPartName(outputPath_);
+    RawFile next;
+    if (!OpenPart(secondPartPath_, next)) return nullptr;
+    if (!output_.Close()) {
+        Fail(kErrorWritingOutput, outputPath_, output_.ErrorText());
+        return nullptr;
     }
-    return true;
-}
-
-void ConversionRun::CloseInput() {
-    readAhead_.reset();
-    input_.Close();
-}
-
-// Everything written reaches the file; false when any of it failed.
-bool ConversionRun::FlushOutput() {
-    bool written = writer_->Flush();
-    if (writeBehind_) written = writeBehind_->Finish() && written;
-    return written;
-}
-
-// The same, and the file is closed.
-bool ConversionRun::FinishOutput() {
-    bool written = FlushOutput();
-    return output_.Close() && written;
+    if (!EmptyPart(secondPartPath_, next)) return nullptr;
+    output_.Swap(next);
+    switched_ = true;
+    return &output_;
 }
 
 // An interruption seen at a failure (a read given up, say) is what ended
 // the run.
-ConversionRun::Outcome ConversionRun::Fail(const char* status, const std::string& path,
-                                           const std::string& reason) {
-    if (Interrupted()) return Abandon();
-    CloseInput();
-    if (writer_) {
-        FinishOutput();
-    } else {
-        output_.Close();
+void FileRun::Fail(const char* status, const std::string& path, const std::string& reason) {
+    if (Interrupted()) {
+        Abandon();
+        return;
     }
+    input_.Close();
+    output_.Close();
     if (options_.failure) *options_.failure = ConvertFailure{path, reason};
     host_.SetStatusText(status);
-    return Outcome::Failed;
 }
 
-// Stops at once; the parts made so far go again, unless another file has
-// taken their name meanwhile.
-ConversionRun::Outcome ConversionRun::Abandon() {
-    CloseInput();
-    writeBehind_.reset();
+// The parts made so far go again, unless another file has taken their name
+// meanwhile.
+void FileRun::Abandon() {
+    input_.Close();
     output_.Close();
     for (int i = 0; i < madePartCount_; ++i) RemoveFileIfStill(madeParts_[i].path, madeParts_[i].identity);
     madePartCount_ = 0;
     if (options_.failure) *options_.failure = ConvertFailure{inputPath_, kInterrupted};
-    return Outcome::Failed;
-}
-
-// position × 100 ÷ size, truncated. Positions only grow, so the division is
-// done only when the percentage moves on, not for every line.
-// An unmeasured size, or 100 reached, puts the next position out of reach.
-void ConversionRun::ReportProgress() {
-    std::int64_t position = reader_->Position();
-    if (position >= nextPercentAt_) {
-        percent_ = static_cast<std::int32_t>(std::min<std::int64_t>(position * 100 / inputSize_, 100));
-        // The first position that gives the next percentage: ceil((p + 1) × size ÷ 100).
-        nextPercentAt_ = percent_ < 100 ? ((percent_ + 1) * inputSize_ + 99) / 100 : kNever;
-    }
-    host_.SetProgress(percent_);
-}
-
-// Lines are told apart by their place in the record alone: counter line,
-// time line, first text line, then further text lines up to a blank line.
-// The three places are three reads in a row, each followed by the progress;
-// the input may end at any of them.
-ConversionRun::Outcome ConversionRun::ReadRecords() {
-    for (;;) {
-        TextReader::Result read = ReadRecordLine();  // the counter line, ignored
-        if (read != TextReader::Result::Line) return Ended(read);
-
-        read = ReadRecordLine();
-        if (read != TextReader::Result::Line) return Ended(read);
-        if (!UsualTimeLineToFrames(line_, rate_, times_, startFrame_, endFrame_)) {
-            timeLine_.assign(line_);
-            ScanTimeLine(timeLine_.c_str(), times_);
-            TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
-        }
-
-        read = ReadRecordLine();
-        if (read != TextReader::Result::Line) return Ended(read);
-        if (WriteSubtitle() == Outcome::Failed) return Outcome::Failed;
-    }
-}
-
-// An interruption ends the records as an error would.
-TextReader::Result ConversionRun::ReadRecordLine() {
-    TextReader::Result read = reader_->ReadLine(line_);
-    ReportProgress();
-    return Interrupted() ? TextReader::Result::Error : read;
-}
-
-// Where a read in the records gave no line.
-ConversionRun::Outcome ConversionRun::Ended(TextReader::Result read) {
-    return read == TextReader::Result::Error ? Fail(kErrorReadingInput, inputPath_, input_.ErrorText())
-                                             : Outcome::Converted;
-}
-
-// The second part is opened while the first is still open, so that it can
-// be told apart from both the input and the first part by identity.
-ConversionRun::Outcome ConversionRun::SwitchToSecondPart() {
-    const std::string secondPart = SecondPartName(outputPath_);
-    if (!FlushOutput()) return Fail(kErrorWritingOutput, outputPath_, output_.ErrorText());
-    RawFile next;
-    if (!OpenPart(secondPart, next)) return Outcome::Failed;
-    if (!output_.Close()) return Fail(kErrorWritingOutput, outputPath_, output_.ErrorText());
-    // The writer is empty now and goes on into the second part.
-    output_.Swap(next);
-    switched_ = true;
-    return WritePartHeader() ? Outcome::Converted : Outcome::Failed;
-}
-
-// The text of a line as read (its end already gone): up to a NUL byte.
-// A line from a block without NUL bytes is all text, which saves a search.
-std::string_view ConversionRun::TextOf(std::string_view line) const {
-    return reader_->LineMayHoldNul() ? CutAtNewline(line) : line;
-}
-
-// Straight into the writer's block where it has room, else put together
-// here and handed over.
-void ConversionRun::WriteHead(TextWriter& out) const {
-    if (char* room = out.Room(kLongestHead)) {
-        out.Advance(static_cast<std::size_t>(PutSubtitleHead(room, startFrame_, endFrame_) - room));
-        return;
-    }
-    char head[kLongestHead];
-    char* end = PutSubtitleHead(head, startFrame_, endFrame_);
-    out.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(end - head)));
-}
-
-// A text from the line just read, or what the text filter makes of it.
-void ConversionRun::WriteText(TextWriter& out, std::string_view text) {
-    if (options_.textFilter) {
-        options_.textFilter->RewriteLine(text, rewritten_);
-        out.Write(rewritten_);
-    } else if (reader_->LineIsPadded()) {
-        out.WritePaddedWithoutLf(text);
-    } else {
-        out.WriteWithoutLf(text);
-    }
-}
-
-// The line buffer holds the record's first text line.
-ConversionRun::Outcome ConversionRun::WriteSubtitle() {
-    std::string_view text = TextOf(line_);
-    if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && !options_.standardOutput &&
-        startFrame_ >= splitThreshold_) {
-        if (SwitchToSecondPart() == Outcome::Failed) return Outcome::Failed;
-    }
-
-    TextWriter& out = *writer_;
-    WriteHead(out);
-    if (options_.textFilter) options_.textFilter->BeginSubtitle();
-    WriteText(out, text);
-
-    for (;;) {
-        TextReader::Result read = reader_->ReadLine(line_);
-        if (read == TextReader::Result::Error || Interrupted())
-            return Fail(kErrorReadingInput, inputPath_, input_.ErrorText());
-        if (read == TextReader::Result::End || line_.empty()) break;  // empty: a blank line
-        out.WriteCharacter('|');
-        WriteText(out, TextOf(line_));
-        ReportProgress();
-    }
-    out.WriteLineEnd();
-    if (out.Failed())
-        return Fail(kErrorWritingOutput, switched_ ? SecondPartName(outputPath_) : outputPath_, output_.ErrorText());
-    return Outcome::Converted;
 }
 
 }  // namespace
 
 int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
                 ConvertHost& host, const RunOptions& options) {
-    ConversionRun run(inputPath, outputPath, rate, host, options);
+    FileRun run(inputPath, outputPath, rate, host, options);
     return run.Run();
 }
 
@@ -416,7 +216,13 @@ std::string SecondPartName(const std::string& outputPath) {
     return SecondPartName(outputPath, FolderSeparators());
 }
 
+// The first LF or NUL, whichever comes first.
 std::string_view CutAtNewline(std::string_view line) {
-    const char* end = FindEither(line.data(), line.data() + line.size(), '\n', '\0');
-    return line.substr(0, static_cast<std::size_t>(end - line.data()));
+    if (line.empty()) return line;
+    std::size_t end = line.size();
+    for (char stop : {'\n', '\0'}) {
+        if (const void* at = std::memchr(line.data(), stop, end))
+            end = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
+    }
+    return line.substr(0, end);
 }

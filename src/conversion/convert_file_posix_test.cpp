@@ -26,7 +26,7 @@ const std::string kTwoRecords =
 TEST(ConvertFilePosix, FullDiskFailsAndLosesNothing) {
     TempDir dir;
     const std::string input = dir.File("movie.srt");
-    // Two records, and a file long enough to be read and written on threads.
+    // Two records, and a file of many read and written blocks.
     std::string longer;
     while (longer.size() < (1 << 20)) longer += kTwoRecords;
     for (const std::string& srt : {kTwoRecords, longer}) {

@@ -144,7 +144,7 @@ TEST_F(FaultInjectionTest, CloseReportsAnError) {
         {"closing the first part at the switch", true, out},
         {"closing the second part", true, outSecond},
     };
-    // A short file, and one long enough to be read and written on threads.
+    // A short file, and one of many read and written blocks.
     for (const std::string& srt : {Records(20, 10), Records(3000, 100)}) {
         for (const auto& c : cases) {
             WriteBytes(input, srt);

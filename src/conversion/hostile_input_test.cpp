@@ -1,50 +1,30 @@
-// Whole runs over files no subtitle editor writes: binary data, other
-// encodings, huge lines, absurd time fields and rates. Every run must end in
-// success with exactly the bytes the layout rules give, and leave the input
-// as it was.
+// Whole runs, in memory, over inputs no subtitle editor writes: binary
+// data, other encodings, huge lines, absurd time fields and rates. Every run
+// must end in success with exactly the bytes the layout rules give.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "convert_file.h"
+#include "memory_io.h"
 #include "test_support.h"
 
 namespace {
 
-// Whole files in one read: some of these are hundreds of megabytes.
-std::string ReadWhole(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return "<none>";
-    std::fseek(file, 0, SEEK_END);
-    std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
-    std::rewind(file);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
-}
-
 class HostileInputTest : public testing::Test {
 protected:
     struct Parts {
-        std::string first, second;  // "<none>": that file was not written
+        std::string first, second;  // "<none>": no second part
     };
 
     Parts Convert(const std::string& bytes, float rate) {
-        WriteBytes(input, bytes);
-        if (FileExists(secondPart)) std::remove(secondPart.c_str());
         host.statusTexts.clear();
-        EXPECT_EQ(ConvertFile(input, output, rate, host), 1);
+        MemoryRun run = RunInMemory(bytes, rate, host);
+        EXPECT_EQ(run.end, RunEnd::Converted);
         EXPECT_TRUE(host.statusTexts.empty());
-        EXPECT_TRUE(ReadWhole(input) == bytes) << "the input was changed";
-        return {ReadWhole(output), ReadWhole(secondPart)};
+        return {run.first, run.second.value_or("<none>")};
     }
 
-    TempDir dir;
-    std::string input = dir.File("movie.srt");
-    std::string output = dir.File("movie.sub");
-    std::string secondPart = dir.File("movie1.sub");
     RecordingHost host;
 };
 

@@ -1,15 +1,17 @@
-// Byte sources and sinks in memory for the tests, with chosen piece sizes
-// and failures.
+// Byte sources and sinks in memory for the tests and fuzz targets, with
+// chosen piece sizes and failures, and a whole run over them.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "byte_io.h"
+#include "convert_run.h"
 
 // Hands out its bytes in pieces of a chosen size, then ends or fails.
 class MemorySource : public ByteSource {
@@ -33,6 +35,7 @@ private:
     std::size_t offset_ = 0;
 };
 
+// Takes whole writes while they fit, refuses the first that does not.
 class MemorySink : public ByteSink {
 public:
     explicit MemorySink(std::size_t capacity = SIZE_MAX) : capacity_(capacity) {}
@@ -48,3 +51,32 @@ public:
 private:
     std::size_t capacity_;
 };
+
+// A second part in memory, there once the run asks for it.
+class MemorySecondPart : public SecondPartOpener {
+public:
+    ByteSink* OpenSecondPart() override { return &sink.emplace(); }
+    std::optional<MemorySink> sink;
+};
+
+struct MemoryRun {
+    RunEnd end;
+    std::string first;
+    std::optional<std::string> second;  // none: the run never switched
+};
+
+// `srt` converted as ConvertFile converts a file of these bytes, without
+// the files: the seconds text first, the size known, handed out in pieces
+// of `piece` bytes.
+inline MemoryRun RunInMemory(const std::string& srt, float rate, ConvertHost& host,
+                             const RunOptions& options = RunOptions(), std::size_t piece = SIZE_MAX) {
+    const std::int32_t splitThreshold = SplitThreshold(host, rate);
+    MemorySource input(srt, piece);
+    MemorySink first;
+    MemorySecondPart second;
+    MemoryRun run{ConvertRecords(input, static_cast<std::int64_t>(srt.size()), first, second, splitThreshold,
+                                 rate, host, options),
+                  first.bytes, std::nullopt};
+    if (second.sink) run.second = second.sink->bytes;
+    return run;
+}

@@ -1,74 +1,79 @@
 #include "text_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "byte_search.h"
+#include "line_finder.h"
 
 namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1a';
+
+constexpr std::size_t ChunkCount(std::size_t size) { return (size + 63) / 64; }
+
+// Drops every CR of [begin, end) in place; gives the new end.
+char* SqueezeOutCrs(char* begin, char* end) {
+    char* kept = static_cast<char*>(std::memchr(begin, kCr, static_cast<std::size_t>(end - begin)));
+    if (kept == nullptr) return end;
+    for (const char* p = kept + 1; p < end; ++p)
+        if (*p != kCr) *kept++ = *p;
+    return kept;
+}
 
 }  // namespace
 
 TextReader::TextReader(ByteSource& source, std::size_t blockSize)
-    : source_(&source),
-      ownText_((blockSize > 0 ? blockSize : 1) + kTextBlockRoom),
-      ownMasks_(LfMaskCount(ownText_.size() - kTextBlockRoom)) {
-    text_ = ownText_.data();
-    masks_ = ownMasks_.data();
+    : source_(source),
+      blockBytes_((blockSize > 0 ? blockSize : 1) + kRoom),
+      blockMasks_(ChunkCount(blockBytes_.size() - kRoom) + 2) {
+    text_ = blockBytes_.data();
+    masks_ = blockMasks_.data();
+    masks_[0] = masks_[1] = 0;
 }
 
-TextReader::TextReader(TextBlockSource& blocks) : blocks_(&blocks) {}
-
-std::int64_t TextReader::ReadOwnBlock(TextBlock& block) {
-    const std::int64_t got = source_->Read(ownText_.data(), ownText_.size() - kTextBlockRoom);
-    if (got > 0) LookAtTextBlock(ownText_.data(), static_cast<std::size_t>(got), ownMasks_.data(), block);
-    return got;
-}
-
-// Lines are taken from the masks only where every CR of the block stands
-// right before an LF; otherwise they are read byte by byte, which drops CRs
-// wherever they stand.
+// Nothing from a Ctrl-Z on is text. Chunks are looked at whole, so the
+// chunk past the text is filled with bytes that count as nothing, after an
+// LF: a CR that is the text's last byte may have its LF in the next block
+// (that line spans blocks and has its CRs squeezed out anyway). The LF put
+// there is taken out of the masks again.
 bool TextReader::Refill() {
     if (ended_ || error_) return false;
     if (stopByteSeen_) {
         ended_ = true;
         return false;
     }
-    TextBlock block;
-    const std::int64_t got = blocks_ ? blocks_->NextBlock(block) : ReadOwnBlock(block);
-    if (got < 0) {
-        error_ = true;
-        return false;
-    }
-    if (got == 0) {
-        ended_ = true;
+    const std::int64_t got = source_.Read(text_, blockBytes_.size() - kRoom);
+    if (got <= 0) {
+        (got < 0 ? error_ : ended_) = true;
         return false;
     }
     blockStart_ += static_cast<std::int64_t>(next_);  // the whole block before was taken
     next_ = 0;
-    text_ = block.text;
-    masks_ = block.lfMasks;
-    available_ = block.size;
-    chunkCount_ = ChunkCount(block.size);
-    stopByteSeen_ = block.stopByteSeen;
-    nulInBlock_ = block.nul;
-    crOnlyBeforeLf_ = !block.crAlone;
-    FollowNextInMasks();
+    std::size_t size = static_cast<std::size_t>(got);
+    if (const void* stop = std::memchr(text_, kCtrlZ, size)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(stop) - text_);
+        stopByteSeen_ = true;
+    }
+    std::memset(text_ + size, 'x', kChunk);
+    text_[size] = kLf;
+    available_ = size;
+    chunkCount_ = ChunkCount(size);
+    const ChunkFindings found = LookAtChunks(text_, chunkCount_, masks_);
+    if (size % kChunk != 0) masks_[chunkCount_ - 1] &= ~(std::uint64_t{1} << (size % kChunk));
+    masks_[chunkCount_] = masks_[chunkCount_ + 1] = 0;
+    nulInBlock_ = found.nul;
+    crOnlyBeforeLf_ = !found.crAlone;
+    chunk_ = 0;
+    lfBits_ = masks_[0];
     return true;
 }
 
-// Points the masks at next_ after lines were read byte by byte.
-void TextReader::FollowNextInMasks() {
-    chunk_ = next_ / kChunk;
-    lfBits_ = chunk_ < chunkCount_ ? masks_[chunk_] & (~std::uint64_t{0} << (next_ % kChunk)) : 0;
-}
-
-// Lines inside one block are handed out where they stand, with the CR
-// bytes squeezed out of the block in place. Only a line that spans blocks
-// is copied.
-TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
+// A line of a block with a CR that stands alone, or one that spans blocks:
+// its CR bytes are squeezed out in place. Only a line that spans blocks is
+// copied.
+TextReader::Result TextReader::ReadOtherLine(std::string_view& line) {
     spill_.clear();
     lineInSpill_ = false;
     for (;;) {
@@ -78,30 +83,16 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
             lineInSpill_ = true;
             return spill_.empty() ? Result::End : Result::Line;
         }
+        std::size_t lf = available_;
+        const bool ended = FindLf(lf);
         char* begin = text_ + next_;
-        char* limit = text_ + available_;
-        char* kept = begin;  // end of the line's bytes, CRs removed
-        char* p = begin;
-        bool ended = false;
-        while (p < limit) {
-            char* stop = FindEither(p, limit, kCr, kLf);
-            if (kept != p && stop != p) std::memmove(kept, p, static_cast<std::size_t>(stop - p));
-            kept += stop - p;
-            p = stop;
-            if (p == limit) break;
-            if (*p == kCr && p + 1 < limit && p[1] == kLf) ++p;  // CR LF, the usual end
-            if (*p++ == kLf) {
-                ended = true;
-                break;
-            }
-        }
-        next_ = static_cast<std::size_t>(p - text_);
-        FollowNextInMasks();
+        char* end = SqueezeOutCrs(begin, text_ + lf);
+        next_ = ended ? lf + 1 : available_;
         if (ended && spill_.empty()) {
-            line = std::string_view(begin, static_cast<std::size_t>(kept - begin));
+            line = std::string_view(begin, static_cast<std::size_t>(end - begin));
             return Result::Line;
         }
-        spill_.append(begin, kept);
+        spill_.append(begin, end);
         if (ended) {
             line = spill_;
             lineInSpill_ = true;
@@ -111,7 +102,7 @@ TextReader::Result TextReader::ReadLineByBytes(std::string_view& line) {
 }
 
 TextWriter::TextWriter(ByteSink& sink, std::size_t blockSize)
-    : sink_(sink), capacity_(blockSize > 1 ? blockSize : 2), block_(capacity_) {}
+    : sink_(&sink), capacity_(blockSize > 1 ? blockSize : 2), block_(capacity_) {}
 
 void TextWriter::PutAcrossBlocks(const char* data, std::size_t size) {
     while (size > 0 && !failed_) {
@@ -125,20 +116,19 @@ void TextWriter::PutAcrossBlocks(const char* data, std::size_t size) {
 }
 
 void TextWriter::Write(std::string_view text) {
-    static constexpr char kCrLf[] = {kCr, kLf};
     while (!text.empty()) {
-        const char* end = text.data() + text.size();
-        const char* lf = FindEither(text.data(), end, kLf, kLf);
-        Put(text.data(), static_cast<std::size_t>(lf - text.data()));
-        if (lf == end) return;
-        Put(kCrLf, sizeof kCrLf);
-        text.remove_prefix(static_cast<std::size_t>(lf - text.data()) + 1);
+        const void* lf = std::memchr(text.data(), kLf, text.size());
+        std::size_t before = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+        Put(text.data(), before);
+        if (!lf) return;
+        WriteLineEnd();
+        text.remove_prefix(before + 1);
     }
 }
 
 bool TextWriter::Flush() {
     if (failed_) return false;
-    if (used_ > 0 && !sink_.Write(block_.data(), used_)) failed_ = true;
+    if (used_ > 0 && !sink_->Write(block_.data(), used_)) failed_ = true;
     used_ = 0;
     return !failed_;
 }

@@ -2,8 +2,7 @@
 // on reading every CR byte is dropped wherever it stands, a Ctrl-Z byte ends
 // the input, and LF ends a line; on writing every LF becomes CR LF.
 // Both work in large blocks over a byte source or sink, so the rules can be
-// exercised in memory as well as on files; the reader also takes blocks
-// read and looked at by a thread of their own.
+// exercised in memory as well as on files.
 #pragma once
 
 #include <bit>
@@ -15,16 +14,13 @@
 #include <vector>
 
 #include "byte_io.h"
-#include "text_block.h"
 
 class TextReader {
 public:
     enum class Result { Line, End, Error };
 
-    // Reads `source` itself, blockSize bytes at a time.
+    // Reads `source`, blockSize bytes at a time.
     explicit TextReader(ByteSource& source, std::size_t blockSize = 1 << 16);
-    // Takes the blocks that `blocks` has read and looked at.
-    explicit TextReader(TextBlockSource& blocks);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -33,8 +29,21 @@ public:
     // is therefore always a line that had its LF. The view stays valid
     // until the next call.
     Result ReadLine(std::string_view& line) {
-        if (crOnlyBeforeLf_ && TakeLineInBlock(line)) return Result::Line;
-        return ReadLineByBytes(line);
+        // The usual case: a line that ends in the current block, of a block
+        // whose CR bytes all stand before an LF. Nothing is written into the
+        // block: the line is soon copied out in wide pieces, which would
+        // have to wait for such a store to land.
+        std::size_t lf;
+        if (crOnlyBeforeLf_ && FindLf(lf)) {
+            const char* begin = text_ + next_;
+            const char* end = text_ + lf;
+            if (end != begin && end[-1] == '\r') --end;  // CR LF
+            line = std::string_view(begin, static_cast<std::size_t>(end - begin));
+            next_ = lf + 1;
+            lineInSpill_ = false;
+            return Result::Line;
+        }
+        return ReadOtherLine(line);
     }
 
     // False when the last line surely holds no NUL byte (its block had none),
@@ -54,20 +63,16 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 64;  // bytes per LF mask
-    static_assert(kTextBlockRoom >= kChunk);
+    // Room after the bytes read: the last chunk is looked at whole, and
+    // lines are copied out in pieces that may reach that far past their end.
+    static constexpr std::size_t kRoom = 64;
 
-    bool Refill();  // false at the end or on an error (see error_)
-    std::int64_t ReadOwnBlock(TextBlock& block);
-    void FollowNextInMasks();
-    Result ReadLineByBytes(std::string_view& line);
-
-    // The usual case, a line that ends in the current block of a text whose
-    // only CR bytes stand before an LF: found through the block's LF masks,
-    // with no search. False, nothing taken, when the block has no LF left.
-    bool TakeLineInBlock(std::string_view& line) {
-        // Most lines are shorter than a chunk, so their LF is in this chunk
-        // or the next; which of the two is picked without a jump, as it
-        // varies from line to line. (The two masks past the text are 0.)
+    // The next LF of the block at or after next_, from the block's LF masks;
+    // false when the block has none left. Most lines are shorter than a
+    // chunk, so their LF is in this chunk or the next; which of the two is
+    // picked without a jump, as it varies from line to line. (The two masks
+    // past the text are 0.)
+    bool FindLf(std::size_t& lf) {
         std::uint64_t bits = lfBits_;
         const std::uint64_t here = 0 - static_cast<std::uint64_t>(bits != 0);  // all ones or none
         bits = (bits & here) | (masks_[chunk_ + 1] & ~here);
@@ -77,25 +82,19 @@ private:
             bits = masks_[++chunk];
         }
         chunk_ = chunk;
-        std::size_t lf = chunk * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
+        lf = chunk * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
         lfBits_ = bits & (bits - 1);
-        // Nothing is written into the block: the line is soon copied out in
-        // wide pieces, which would have to wait for such a store to land.
-        const char* begin = text_ + next_;
-        const char* end = text_ + lf;
-        if (end != begin && end[-1] == '\r') --end;  // CR LF
-        line = std::string_view(begin, static_cast<std::size_t>(end - begin));
-        next_ = lf + 1;
-        lineInSpill_ = false;
         return true;
     }
 
-    ByteSource* source_ = nullptr;        // read here, into the reader's own block;
-    TextBlockSource* blocks_ = nullptr;   // or blocks handed over
-    std::vector<char> ownText_;           // kTextBlockRoom bytes longer than a read
-    std::vector<std::uint64_t> ownMasks_;
-    char* text_ = nullptr;               // the current block's text
-    const std::uint64_t* masks_ = nullptr;  // its LF masks
+    Result ReadOtherLine(std::string_view& line);
+    bool Refill();  // false at the end or on an error (see error_)
+
+    ByteSource& source_;
+    std::vector<char> blockBytes_;        // kRoom bytes longer than a read
+    std::vector<std::uint64_t> blockMasks_;
+    char* text_ = nullptr;                // the block's text
+    std::uint64_t* masks_ = nullptr;      // its LF masks, two 0 masks after the last
     std::size_t chunk_ = 0;      // the chunk holding next_
     std::size_t chunkCount_ = 0;
     std::uint64_t lfBits_ = 0;   // the LFs of chunk_ at or after next_
@@ -154,6 +153,8 @@ public:
     // after a failure nothing more reaches the sink.
     bool Flush();
     bool Failed() const { return failed_; }
+    // Goes on into another sink; everything before must have been flushed.
+    void SwitchTo(ByteSink& sink) { sink_ = &sink; }
 
 private:
     void Put(const char* data, std::size_t size) {
@@ -166,11 +167,11 @@ private:
     }
     void PutAcrossBlocks(const char* data, std::size_t size);
 
-    ByteSink& sink_;
+    ByteSink* sink_;
     const std::size_t capacity_;
     std::vector<char> block_;
     std::size_t used_ = 0;
     bool failed_ = false;
 };
 
-static_assert(TextWriter::kPadding <= kTextBlockRoom, "a line in its block has the padding after it");
+static_assert(TextWriter::kPadding <= 64, "a line in its block has the padding after it");

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "background_io.h"
-#include "block_memory.h"
 #include "memory_io.h"
 
 namespace {
@@ -19,24 +17,8 @@ struct ReadAll {
     TextReader::Result last;
 };
 
-// The reader reads its blocks itself, or takes them from a thread that has
-// read and looked at them; either way the lines are the same.
-enum class Blocks { OwnReads, FromThread };
-
-ReadAll ReadLines(TextReader& reader);
-
-ReadAll ReadLines(ByteSource& source, std::size_t blockSize, Blocks blocks = Blocks::OwnReads) {
-    if (blocks == Blocks::OwnReads) {
-        TextReader reader(source, blockSize);
-        return ReadLines(reader);
-    }
-    BlockMemory memory(blockSize + kTextBlockRoom, 3);
-    BackgroundReader thread(source, memory.Blocks(0, 3));
-    TextReader reader(thread);
-    return ReadLines(reader);
-}
-
-ReadAll ReadLines(TextReader& reader) {
+ReadAll ReadLines(ByteSource& source, std::size_t blockSize) {
+    TextReader reader(source, blockSize);
     ReadAll all;
     std::string_view line;
     while ((all.last = reader.ReadLine(line)) == TextReader::Result::Line) {
@@ -76,13 +58,11 @@ TEST(TextReader, TextModeRules) {
     for (const auto& c : cases) {
         for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(1000)}) {
             for (std::size_t block : {std::size_t(1), std::size_t(3), std::size_t(1 << 16)}) {
-                for (Blocks blocks : {Blocks::OwnReads, Blocks::FromThread}) {
-                    MemorySource source(c.bytes, piece);
-                    ReadAll all = ReadLines(source, block, blocks);
-                    EXPECT_EQ(all.lines, c.lines) << testing::PrintToString(c.bytes) << " piece " << piece;
-                    EXPECT_EQ(all.positions, c.positions) << testing::PrintToString(c.bytes);
-                    EXPECT_EQ(all.last, TextReader::Result::End);
-                }
+                MemorySource source(c.bytes, piece);
+                ReadAll all = ReadLines(source, block);
+                EXPECT_EQ(all.lines, c.lines) << testing::PrintToString(c.bytes) << " piece " << piece;
+                EXPECT_EQ(all.positions, c.positions) << testing::PrintToString(c.bytes);
+                EXPECT_EQ(all.last, TextReader::Result::End);
             }
         }
     }
@@ -128,13 +108,11 @@ TEST(TextReader, LinesAcrossChunksAndBlocks) {
         const ReadAll want = LinesByTheRules(bytes);
         for (std::size_t block : {63, 64, 65, 200, 4096, 1 << 16}) {
             for (std::size_t piece : {std::size_t(1000), std::size_t(1) << 20}) {
-                for (Blocks blocks : {Blocks::OwnReads, Blocks::FromThread}) {
-                    MemorySource source(bytes, piece);
-                    ReadAll all = ReadLines(source, block, blocks);
-                    ASSERT_EQ(all.lines, want.lines) << "block " << block << " piece " << piece;
-                    ASSERT_EQ(all.positions, want.positions) << "block " << block << " piece " << piece;
-                    ASSERT_EQ(all.last, TextReader::Result::End);
-                }
+                MemorySource source(bytes, piece);
+                ReadAll all = ReadLines(source, block);
+                ASSERT_EQ(all.lines, want.lines) << "block " << block << " piece " << piece;
+                ASSERT_EQ(all.positions, want.positions) << "block " << block << " piece " << piece;
+                ASSERT_EQ(all.last, TextReader::Result::End);
             }
         }
     }
@@ -149,23 +127,19 @@ TEST(TextReader, StopsReadingAtCtrlZ) {
 
 TEST(TextReader, LongLinesComeWhole) {
     std::string longLine(300000, 'x');
-    for (Blocks blocks : {Blocks::OwnReads, Blocks::FromThread}) {
-        MemorySource source(longLine + "\r\n" + std::string(255, 'y') + "\nz", 4096);
-        ReadAll all = ReadLines(source, 4096, blocks);
-        ASSERT_EQ(all.lines.size(), 3u);
-        EXPECT_EQ(all.lines[0], longLine + "\n");
-        EXPECT_EQ(all.lines[1], std::string(255, 'y') + "\n");
-        EXPECT_EQ(all.lines[2], "z");
-    }
+    MemorySource source(longLine + "\r\n" + std::string(255, 'y') + "\nz", 4096);
+    ReadAll all = ReadLines(source, 4096);
+    ASSERT_EQ(all.lines.size(), 3u);
+    EXPECT_EQ(all.lines[0], longLine + "\n");
+    EXPECT_EQ(all.lines[1], std::string(255, 'y') + "\n");
+    EXPECT_EQ(all.lines[2], "z");
 }
 
 TEST(TextReader, ReadErrorIsNotTheEnd) {
-    for (Blocks blocks : {Blocks::OwnReads, Blocks::FromThread}) {
-        MemorySource source("a\nbroken", 100, /*failAtEnd=*/true);
-        ReadAll all = ReadLines(source, 100, blocks);
-        EXPECT_EQ(all.lines, std::vector<std::string>{"a\n"});
-        EXPECT_EQ(all.last, TextReader::Result::Error);
-    }
+    MemorySource source("a\nbroken", 100, /*failAtEnd=*/true);
+    ReadAll all = ReadLines(source, 100);
+    EXPECT_EQ(all.lines, std::vector<std::string>{"a\n"});
+    EXPECT_EQ(all.last, TextReader::Result::Error);
 }
 
 TEST(TextWriter, EveryLfBecomesCrLf) {

@@ -1,4 +1,4 @@
-// Time lines into numbers, times into frame numbers.
+// Times into frame numbers.
 //
 // All frame arithmetic is done in the x87 extended format (64-bit
 // significand), rounding after every single operation; the results depend
@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <string_view>
 
 #include "whole_time_frame.h"
 
@@ -18,17 +17,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // Start hours, minutes, seconds, milliseconds, then the same for the end.
 using TimeFields = std::array<float, 8>;
 
-// Scans `text` (NUL-terminated) like "%f:%f:%f,%f --> %f:%f:%f,%f\n".
-// Fields from the first mismatch on keep their values. Returns the number of
-// fields stored, or -1 when the text ended before the first number.
-int ScanTimeLine(const char* text, TimeFields& fields);
-
-// The usual time lines, "HH:MM:SS,mmm --> HH:MM:SS,mmm" and others of
-// eight plain digit runs, read without a NUL-terminated copy. Stores the
-// fields the scan above would store and gives true; false (nothing stored)
-// for any other line, which is then for the scan above.
-bool ScanUsualTimeLine(std::string_view line, TimeFields& fields);
-
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
                          float rate);
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate);
@@ -36,11 +24,6 @@ std::int32_t SecondsToFrame(std::int32_t seconds, float rate);
 // where they give the same frame.
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
                       std::int32_t& startFrame, std::int32_t& endFrame);
-
-// ScanUsualTimeLine and then TimeLineToFrames in one, for the lines the
-// former takes; false, nothing stored, for the others.
-bool UsualTimeLineToFrames(std::string_view line, const WholeTimeRate& rate, TimeFields& fields,
-                           std::int32_t& startFrame, std::int32_t& endFrame);
 
 // The frame number of an extended-precision product: truncated toward zero
 // to 64 bits, low 32 bits kept; 0 for NaN or a magnitude of 2^63 or more.

@@ -1,0 +1,43 @@
+// The records of an .srt text, from a byte source, into MicroDVD lines in a
+// byte sink, switching to a second sink at the split. It knows no files, so
+// it can be driven in memory; ConvertFile (convert_file.h) runs it over the
+// files it opened.
+#pragma once
+
+#include <cstdint>
+
+#include "byte_io.h"
+#include "convert_host.h"
+#include "run_options.h"
+
+// Where the output goes on at the split.
+class SecondPartOpener {
+public:
+    virtual ~SecondPartOpener() = default;
+    // Called at most once, when everything of the first part has reached
+    // its sink. The sink for the rest of the run, or nullptr when there is
+    // none; the opener has then told the host why.
+    virtual ByteSink* OpenSecondPart() = 0;
+};
+
+// The frame from which subtitles go to the second part (0: never), from the
+// host's seconds text, whether or not splitting is on. Raises EConvertError
+// for a text that is neither empty nor a whole number.
+std::int32_t SplitThreshold(ConvertHost& host, float rate);
+
+enum class RunEnd {
+    Converted,          // everything written has reached the sinks
+    ReadFailed,
+    WriteFailed,        // a write into the current sink failed
+    SecondPartRefused,  // the opener gave no sink and has told the host
+    Interrupted,
+};
+
+// `inputSize` is the number of bytes the source holds, 0 when unknown; the
+// host is told the percentage read after the reads. Nothing is said to the
+// host about the end: its status text and the final progress of 0 are the
+// caller's, who knows what closing the files gave. Of the options, the
+// header, the text filter and the interruption flag are used here.
+RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart,
+                      SecondPartOpener& secondPart, std::int32_t splitThreshold, float rate,
+                      ConvertHost& host, const RunOptions& options);

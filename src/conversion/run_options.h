@@ -1,0 +1,53 @@
+// What a caller may change about a conversion run beyond its files and
+// rate, and what it learns about a failure.
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class RawFile;
+
+// Which file a failed run was about, and why.
+struct ConvertFailure {
+    std::string path;    // the file concerned (input, output or second part)
+    std::string reason;  // the system's own text (strerror / FormatMessage), empty when none
+};
+
+// Rewrites the text lines of each subtitle as they are written.
+class SubtitleTextFilter {
+public:
+    virtual ~SubtitleTextFilter() = default;
+    // Before the first text line of a subtitle.
+    virtual void BeginSubtitle() = 0;
+    // One text line without its end; `out` (cleared by the callee) is
+    // written in its place, every LF in it as CR LF.
+    virtual void RewriteLine(std::string_view text, std::string& out) = 0;
+};
+
+// Opens an output part by its path for writing, without truncating it.
+using OutputOpener = std::function<bool(const std::string& path, RawFile& file)>;
+
+struct RunOptions {
+    // Read the process's standard input; inputPath only names it in messages.
+    bool standardInput = false;
+    // Write the process's standard output; outputPath only names it. There
+    // is never a second part then.
+    bool standardOutput = false;
+    // Filled when the run fails (result 0).
+    ConvertFailure* failure = nullptr;
+    // When it turns non-zero, the run stops at the next line or read at the
+    // latest, removes the output parts it created or emptied itself (never
+    // a file that has since taken their name), leaves the status line as it
+    // is and returns 0 with the failure reason "interrupted".
+    const volatile std::sig_atomic_t* interrupted = nullptr;
+    // Written first into each output part, raw bytes exactly as given.
+    std::string partHeader;
+    // Null: text copied as it is.
+    SubtitleTextFilter* textFilter = nullptr;
+    // Null: RawFile::Open. Tests hand back another file here.
+    OutputOpener openOutput;
+};
+
+inline constexpr const char* kInterrupted = "interrupted";

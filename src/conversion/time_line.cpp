@@ -1,0 +1,152 @@
+#include "time_line.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "decimal_number.h"
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipSpaces(const char* p) {
+    while (IsSpace(*p)) ++p;
+    return p;
+}
+
+enum class FieldScan { Stored, Mismatch, EndOfText };
+
+// One number: sign, digits with at most one ".", then an exponent whose
+// letter is taken even when no digit follows it. "." is always the point.
+FieldScan ScanNumber(const char*& p, float& field) {
+    p = SkipSpaces(p);
+    if (*p == '\0') return FieldScan::EndOfText;
+
+    DecimalNumber number;
+    if (*p == '+' || *p == '-') number.negative = *p++ == '-';
+    const char* digits = p;
+    while (IsDigit(*p)) ++p;
+    number.integerDigits = std::string_view(digits, static_cast<std::size_t>(p - digits));
+    if (*p == '.') {
+        digits = ++p;
+        while (IsDigit(*p)) ++p;
+        number.fractionDigits = std::string_view(digits, static_cast<std::size_t>(p - digits));
+    }
+    if (number.integerDigits.empty() && number.fractionDigits.empty()) return FieldScan::Mismatch;
+
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        bool negativeExponent = false;
+        if (*p == '+' || *p == '-') negativeExponent = *p++ == '-';
+        std::int64_t exponent = 0;
+        while (IsDigit(*p)) exponent = DecimalNumber::AppendExponentDigit(exponent, *p++);
+        number.exponent = negativeExponent ? -exponent : exponent;
+    }
+    field = ToFloat(number);
+    return FieldScan::Stored;
+}
+
+constexpr const char* kTimeLinePattern = "%f:%f:%f,%f --> %f:%f:%f,%f\n";
+
+// The usual shape with the same number of hour digits at both ends; 'd'
+// stands for a digit.
+template <int HourDigits>
+struct FixedShape {
+    static constexpr std::size_t kLength = 2 * HourDigits + 25;
+    static constexpr std::size_t kEndHours = HourDigits + 15;  // where the end's hours start
+    static constexpr std::array<char, kLength> Text() {
+        std::array<char, kLength> text{};
+        constexpr char kClock[] = ":dd:dd,ddd";
+        constexpr char kArrow[] = " --> ";
+        std::size_t at = 0;
+        for (int end = 0; end < 2; ++end) {
+            for (int i = 0; i < HourDigits; ++i) text[at++] = 'd';
+            for (std::size_t i = 0; i + 1 < sizeof kClock; ++i) text[at++] = kClock[i];
+            if (end == 0)
+                for (std::size_t i = 0; i + 1 < sizeof kArrow; ++i) text[at++] = kArrow[i];
+        }
+        return text;
+    }
+    static constexpr std::array<char, kLength> kText = Text();
+};
+
+// One test per position, unrolled at compile time.
+template <int HourDigits, std::size_t... I>
+bool MatchesShape(const char* p, std::index_sequence<I...>) {
+    constexpr auto& kText = FixedShape<HourDigits>::kText;
+    return ((kText[I] == 'd' ? IsDigit(p[I]) : p[I] == kText[I]) && ...);
+}
+
+// The line must hold at least the shape's length. Whatever follows the
+// shape must not continue the last number, which the scan would then read
+// on (a digit, a point, an exponent).
+template <int HourDigits>
+bool ReadFixedShape(std::string_view line, TimeFields& fields) {
+    using Shape = FixedShape<HourDigits>;
+    const char* p = line.data();
+    if (line.size() > Shape::kLength) {
+        const char follower = p[Shape::kLength];
+        if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
+    }
+    if (!MatchesShape<HourDigits>(p, std::make_index_sequence<Shape::kLength>())) return false;
+    auto digitsAt = [p](std::size_t at, int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
+        return static_cast<float>(value);  // exact: at most four digits
+    };
+    for (std::size_t end = 0; end < 2; ++end) {
+        const std::size_t at = end * Shape::kEndHours;
+        fields[4 * end] = digitsAt(at, HourDigits);
+        fields[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
+        fields[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
+        fields[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
+    }
+    return true;
+}
+
+}  // namespace
+
+int ScanTimeLine(const char* text, TimeFields& fields) {
+    const char* p = text;
+    int stored = 0;
+    for (const char* pattern = kTimeLinePattern; *pattern != '\0'; ++pattern) {
+        if (pattern[0] == '%' && pattern[1] == 'f') {
+            ++pattern;
+            FieldScan scan = ScanNumber(p, fields[stored]);
+            if (scan == FieldScan::EndOfText) return stored == 0 ? -1 : stored;
+            if (scan == FieldScan::Mismatch) return stored;
+            ++stored;
+        } else if (IsSpace(*pattern)) {
+            p = SkipSpaces(p);
+        } else {
+            if (*p != *pattern) return stored;
+            ++p;
+        }
+    }
+    return stored;
+}
+
+// By the width of the start's hours.
+bool ReadUsualTimeLine(std::string_view line, TimeFields& fields) {
+    std::size_t hourDigits = 0;
+    while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
+    auto fits = [&line](std::size_t length) { return line.size() >= length; };
+    switch (hourDigits) {
+        case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1>(line, fields);
+        case 2: return fits(FixedShape<2>::kLength) && ReadFixedShape<2>(line, fields);
+        case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3>(line, fields);
+        case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4>(line, fields);
+        default: return false;
+    }
+}
+
+void ScanTimeLine(std::string_view line, TimeFields& fields, std::string& copy) {
+    if (ReadUsualTimeLine(line, fields)) return;
+    copy.assign(line);
+    ScanTimeLine(copy.c_str(), fields);
+}

@@ -1,0 +1,23 @@
+// The time line of a record into its eight fields, as the C library's
+// sscanf reads the pattern "%f:%f:%f,%f --> %f:%f:%f,%f\n".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "time_codes.h"  // TimeFields
+
+// Scans `text` (NUL-terminated) like "%f:%f:%f,%f --> %f:%f:%f,%f\n".
+// Fields from the first mismatch on keep their values. Returns the number of
+// fields stored, or -1 when the text ended before the first number.
+int ScanTimeLine(const char* text, TimeFields& fields);
+
+// The usual time line, "HH:MM:SS,mmm --> HH:MM:SS,mmm" with one to four
+// hour digits (the same number at both ends), read by position without a
+// NUL-terminated copy. Stores what ScanTimeLine would store and gives true;
+// false, nothing stored, for any other line.
+bool ReadUsualTimeLine(std::string_view line, TimeFields& fields);
+
+// A line as read (no NUL after it): by ReadUsualTimeLine where it takes the
+// line, else by ScanTimeLine over a copy in `copy`.
+void ScanTimeLine(std::string_view line, TimeFields& fields, std::string& copy);
