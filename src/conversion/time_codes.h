@@ -1,19 +1,16 @@
 // Time lines into numbers, times into frame numbers.
 //
-// All frame arithmetic is done in the x87 extended format (64-bit
-// significand), rounding after every single operation; the results depend
-// on that precision (00:00:00,200 at 25 fps is frame 4, not 5).
+// All frame arithmetic is done in the extended format (64-bit significand),
+// rounding after every single operation, in software so that every
+// processor gives the same frames; the results depend on that precision
+// (00:00:00,200 at 25 fps is frame 4, not 5).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "whole_time_frame.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "frame arithmetic needs long double to be the 80-bit extended format");
 
 // Start hours, minutes, seconds, milliseconds, then the same for the end.
 using TimeFields = std::array<float, 8>;
@@ -41,7 +38,3 @@ void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
 // former takes; false, nothing stored, for the others.
 bool UsualTimeLineToFrames(std::string_view line, const WholeTimeRate& rate, TimeFields& fields,
                            std::int32_t& startFrame, std::int32_t& endFrame);
-
-// The frame number of an extended-precision product: truncated toward zero
-// to 64 bits, low 32 bits kept; 0 for NaN or a magnitude of 2^63 or more.
-std::int32_t TruncateToFrame(long double product);

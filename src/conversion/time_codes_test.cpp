@@ -69,32 +69,7 @@ TEST(SecondsToFrame, WholeSecondStartsMatchTheThreshold) {
     }
 }
 
-TEST(TruncateToFrame, OutOfRangeProducts) {
-    const long double inf = std::numeric_limits<long double>::infinity();
-    const struct {
-        long double product;
-        std::int32_t frame;
-    } cases[] = {
-        {2147483647.9L, 2147483647},
-        {2147483648.0L, -2147483647 - 1},      // low 32 bits of 2^31
-        {4294967296.0L + 5, 5},                // low 32 bits
-        {-2147483649.0L, 2147483647},
-        {9223372036854775807.0L, -1},          // 2^63 - 1 is exact in extended
-        {9223372036854774784.0L, -1024},       // just below 2^63
-        {-9223372036854775808.0L, 0},
-        {inf, 0},
-        {-inf, 0},
-        {std::nanl(""), 0},
-        {-0.0L, 0},
-        {0.99999L, 0},
-        {-0.5L, 0},
-        {1.0L, 1},
-        {123.999L, 123},
-        {-1.75L, -1},
-        {std::numeric_limits<long double>::denorm_min(), 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(TruncateToFrame(c.product), c.frame) << (double)c.product;
-
+TEST(TimeToFrame, BeyondThirtyTwoBits) {
     // 99999 hours at 30 fps: beyond 32 bits, the low 32 bits stand.
     EXPECT_EQ(TimeToFrame(99999, 0, 0, 0, 30), static_cast<std::int32_t>(10799892000LL & 0xFFFFFFFF));
 }
