@@ -8,7 +8,7 @@ function(lumetta_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
-    # Under an emulator (Wine) every start is slow: one CTest test per program.
+    # Under an emulator (Wine, qemu) every start is slow: one CTest test per program.
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   else()
     include(GoogleTest)

@@ -3,66 +3,77 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
-namespace {
-
-constexpr long double kSecondsPerMillisecond = 0.001L;  // nearest extended value
-
-}  // namespace
-
-// Read from the value's bits rather than converted by the FPU: the x87
-// conversion would need its control word switched to truncation and back
-// around every frame, and that switch stalls the pipeline on every call.
-std::int32_t TruncateToFrame(long double product) {
-    // The x87 extended format in memory: a 64-bit significand with an
-    // explicit leading bit, then 15 exponent bits (bias 16383) and the sign.
-    static_assert(std::endian::native == std::endian::little);
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &product, sizeof bytes);
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&signAndExponent, bytes + 8, 2);
-
-    constexpr int kBias = 16383;
-    const int exponent = signAndExponent & 0x7FFF;
-    // Below 1 the whole part is 0; from 2^63 on (also infinity and NaN,
-    // whose exponent is all ones) the frame is 0 as well.
-    if (exponent < kBias || exponent >= kBias + 63) return 0;
-    std::uint64_t whole = significand >> (kBias + 63 - exponent);  // toward zero
-    if (signAndExponent & 0x8000) whole = 0 - whole;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
-}
+#include "extended_float.h"
 
 namespace {
 
 // The order of the operations is part of the result: each one is rounded
 // to the extended format on its own.
-long double FramesOfTime(float hours, float minutes, float seconds, float milliseconds, float rate) {
-    long double a = static_cast<long double>(hours) * 60.0L;
-    a = a * 60.0L;
-    long double b = static_cast<long double>(minutes) * 60.0L;
-    long double t = a + b;
-    t = t + static_cast<long double>(seconds);
-    long double c = kSecondsPerMillisecond * static_cast<long double>(milliseconds);
+ExtendedFloat FramesOfTime(float hours, float minutes, float seconds, float milliseconds, float rate) {
+    const ExtendedFloat sixty = ExtendedFloat::FromInt32(60);
+    ExtendedFloat a = ExtendedFloat::FromFloat(hours) * sixty;
+    a = a * sixty;
+    ExtendedFloat b = ExtendedFloat::FromFloat(minutes) * sixty;
+    ExtendedFloat t = a + b;
+    t = t + ExtendedFloat::FromFloat(seconds);
+    ExtendedFloat c = kExtendedThousandth * ExtendedFloat::FromFloat(milliseconds);
     t = t + c;
-    return t * static_cast<long double>(rate);
+    return t * ExtendedFloat::FromFloat(rate);
 }
 
-// Both products are worked out before either is truncated, so that the two
-// chains of dependent operations overlap.
 void ExtendedFrames(const TimeFields& fields, float rate, std::int32_t& startFrame,
                     std::int32_t& endFrame) {
-    long double start = FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate);
-    long double end = FramesOfTime(fields[4], fields[5], fields[6], fields[7], rate);
-    startFrame = TruncateToFrame(start);
-    endFrame = TruncateToFrame(end);
+    startFrame = TruncateToFrame(FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate));
+    endFrame = TruncateToFrame(FramesOfTime(fields[4], fields[5], fields[6], fields[7], rate));
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kFieldBits = 20;
+constexpr int kDistanceBits = 30;      // the least distance from a whole frame is 2^-30
+constexpr int kLargestShiftDown = 56;  // 125 × 2^56 still fits 63 bits
+
+}  // namespace
+
+// One field at a time: the fields were just stored one at a time, and a
+// wide load of them would have to wait for the stores to reach memory.
+bool AsWholeTimeFields(const TimeFields& fields, WholeTimeFields& whole) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const float field = fields[i];
+        if (!(field >= 0.0f && field < static_cast<float>(1 << kFieldBits))) return false;  // NaN too
+        whole[i] = static_cast<std::uint32_t>(field);
+        if (static_cast<float>(whole[i]) != field) return false;
+    }
+    return true;
+}
+
+WholeTimeRate::WholeTimeRate(float rate) : rate_(rate) {
+    // A positive normal single is (2^23 + fraction) × 2^(exponent - 150);
+    // the sign bit puts a negative one's exponent field above 255.
+    const auto bits = std::bit_cast<std::uint32_t>(rate);
+    const int biasedExponent = static_cast<int>(bits >> 23);
+    if (biasedExponent < 1 || biasedExponent > 254) return;
+    const std::uint32_t significand = (bits & 0x7FFFFF) | 0x800000;
+    const int zeros = std::countr_zero(significand);
+    // rate ÷ 1000 = odd part × 2^twos ÷ 125
+    const int twos = biasedExponent - 150 + zeros - 3;
+    const int shiftUp = twos > 0 ? twos : 0;
+    const int shiftDown = twos < 0 ? -twos : 0;
+    if (shiftUp > 63 || shiftDown > kLargestShiftDown) return;  // all left as for no rate
+    oddPart_ = significand >> zeros;
+    shiftUp_ = shiftUp;
+    shiftDown_ = shiftDown;
+    largestThousandths_ = (std::numeric_limits<std::uint64_t>::max() >> shiftUp_) / oddPart_;
+    divisor_ = std::uint64_t{125} << shiftDown_;
+    margin_ = (divisor_ + (std::uint64_t{1} << kDistanceBits) - 1) >> kDistanceBits;
+    marginSpan_ = divisor_ - 2 * margin_;  // at least 125 - 2
+}
 
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
                          float rate) {
@@ -80,5 +91,5 @@ void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& wholeRate,
 }
 
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate) {
-    return TruncateToFrame(static_cast<long double>(seconds) * static_cast<long double>(rate));
+    return TruncateToFrame(ExtendedFloat::FromInt32(seconds) * ExtendedFloat::FromFloat(rate));
 }

@@ -1,18 +1,13 @@
 // Times into frame numbers.
 //
-// All frame arithmetic is done in the x87 extended format (64-bit
-// significand), rounding after every single operation; the results depend
-// on that precision (00:00:00,200 at 25 fps is frame 4, not 5).
+// All frame arithmetic is done in the extended format (64-bit significand),
+// rounding after every single operation, in software so that every
+// processor gives the same frames; the results depend on that precision
+// (00:00:00,200 at 25 fps is frame 4, not 5).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <limits>
-
-#include "whole_time_frame.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "frame arithmetic needs long double to be the 80-bit extended format");
 
 // Start hours, minutes, seconds, milliseconds, then the same for the end.
 using TimeFields = std::array<float, 8>;
@@ -20,11 +15,68 @@ using TimeFields = std::array<float, 8>;
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
                          float rate);
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate);
+
+// The integer shortcut for the usual whole fields: the frame in 64-bit
+// integers, where that provably is the very frame of the extended
+// arithmetic (the proof is below). It halves the time of converting a
+// large file. The eight fields of a time line as whole numbers:
+using WholeTimeFields = std::array<std::uint32_t, 8>;
+
+// True, and the fields, when every one of them is a whole number from 0 to
+// 2^20 - 1 (a negative zero counts as 0).
+bool AsWholeTimeFields(const TimeFields& fields, WholeTimeFields& whole);
+
+// The rate as odd part × a power of two, taken apart once for many times.
+class WholeTimeRate {
+public:
+    explicit WholeTimeRate(float rate);
+
+    float Value() const { return rate_; }
+
+    // True, and the frame of the four fields from `time` on, when the rate
+    // is a positive normal number, the frame below 2^31, and the exact
+    // product not within 2^-30 of a whole frame (where the roundings of the
+    // extended arithmetic could fall on either side). False otherwise,
+    // `frame` untouched: the caller does it the long way.
+    bool Frame(const std::uint32_t* time, std::int32_t& frame) const;
+
+private:
+    float rate_;
+    // A rate that cannot be used keeps these: every time but 0 is then past
+    // the largest, and 0 is nearer than the margin to a whole frame.
+    std::uint32_t oddPart_ = 0;   // the rate's significand without its trailing zeros
+    int shiftUp_ = 0;             // thousandths × odd part × 2^shiftUp_ ...
+    int shiftDown_ = 0;           // ... ÷ (125 × 2^shiftDown_) is the exact product
+    std::uint64_t largestThousandths_ = 0;  // more would overflow 64 bits
+    std::uint64_t divisor_ = 0;   // 125 × 2^shiftDown_
+    std::uint64_t margin_ = 1;    // ⌈divisor_ × 2^-30⌉: the least distance kept from a whole frame
+    std::uint64_t marginSpan_ = 0;  // divisor_ - 2 × margin_: remainders from margin_ on that keep it
+};
+
 // TimeToFrame of the start fields and of the end fields, in integers
 // where they give the same frame.
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
                       std::int32_t& startFrame, std::int32_t& endFrame);
 
-// The frame number of an extended-precision product: truncated toward zero
-// to 64 bits, low 32 bits kept; 0 for NaN or a magnitude of 2^63 or more.
-std::int32_t TruncateToFrame(long double product);
+// Why the integers give the same frame. With whole fields below 2^20 the
+// extended arithmetic forms the whole seconds t = h·3600 + m·60 + s exactly
+// (integers below 2^64). Then four roundings follow, each off by at most
+// 2^-64 of its value: 0.001 to its nearest extended value, its product with
+// the milliseconds, the sum with t, and the product with the rate (which
+// itself is exact). So the product that is truncated lies within
+// 4·2^-64 < 2^-61 of V = (1000·t + ms) × rate ÷ 1000, and for V < 2^31 within
+// 2^-30. Where V's fraction keeps at least 2^-30 from 0 and from 1, the
+// product truncates to V's whole part, which the integers give exactly.
+inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame) const {
+    const std::uint64_t thousandths =
+        ((std::uint64_t{time[0]} * 60 + time[1]) * 60 + time[2]) * 1000 + time[3];  // below 2^42
+    if (thousandths > largestThousandths_) return false;
+    const std::uint64_t scaled = thousandths * oddPart_ << shiftUp_;
+    // scaled ÷ divisor_, as a shift and a division by the constant 125.
+    const std::uint64_t whole = (scaled >> shiftDown_) / 125;
+    const std::uint64_t remainder = scaled - whole * divisor_;
+    // remainder from margin_ to divisor_ - margin_, in one unsigned test.
+    if (whole > 0x7FFFFFFF || remainder - margin_ > marginSpan_) return false;
+    frame = static_cast<std::int32_t>(whole);
+    return true;
+}

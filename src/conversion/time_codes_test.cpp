@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -69,32 +72,7 @@ TEST(SecondsToFrame, WholeSecondStartsMatchTheThreshold) {
     }
 }
 
-TEST(TruncateToFrame, OutOfRangeProducts) {
-    const long double inf = std::numeric_limits<long double>::infinity();
-    const struct {
-        long double product;
-        std::int32_t frame;
-    } cases[] = {
-        {2147483647.9L, 2147483647},
-        {2147483648.0L, -2147483647 - 1},      // low 32 bits of 2^31
-        {4294967296.0L + 5, 5},                // low 32 bits
-        {-2147483649.0L, 2147483647},
-        {9223372036854775807.0L, -1},          // 2^63 - 1 is exact in extended
-        {9223372036854774784.0L, -1024},       // just below 2^63
-        {-9223372036854775808.0L, 0},
-        {inf, 0},
-        {-inf, 0},
-        {std::nanl(""), 0},
-        {-0.0L, 0},
-        {0.99999L, 0},
-        {-0.5L, 0},
-        {1.0L, 1},
-        {123.999L, 123},
-        {-1.75L, -1},
-        {std::numeric_limits<long double>::denorm_min(), 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(TruncateToFrame(c.product), c.frame) << (double)c.product;
-
+TEST(TimeToFrame, BeyondThirtyTwoBits) {
     // 99999 hours at 30 fps: beyond 32 bits, the low 32 bits stand.
     EXPECT_EQ(TimeToFrame(99999, 0, 0, 0, 30), static_cast<std::int32_t>(10799892000LL & 0xFFFFFFFF));
 }
@@ -103,6 +81,138 @@ TEST(TimeToFrame, NonFiniteProductsGiveFrameZero) {
     EXPECT_EQ(TimeToFrame(INFINITY, -INFINITY, 0, 0, 25), 0);
     EXPECT_EQ(TimeToFrame(1e38f, 0, 0, 0, 25), 0);
     EXPECT_EQ(TimeToFrame(INFINITY, 0, 0, 0, 0), 0);  // infinity × 0 is NaN
+}
+
+// Whole fields from 0 up, as the usual time lines give them.
+bool FrameOfWholeTime(const WholeTimeRate& rate, float h, float m, float s, float ms,
+                      std::int32_t& frame) {
+    WholeTimeFields whole;
+    return AsWholeTimeFields({h, m, s, ms, 0, 0, 0, 0}, whole) && rate.Frame(&whole[0], frame);
+}
+
+// Wherever the integer way gives a frame, it is the extended arithmetic's.
+void ExpectSameFrameWhereGiven(const WholeTimeRate& rate, float h, float m, float s, float ms,
+                               int& given) {
+    std::int32_t frame = -7;
+    if (!FrameOfWholeTime(rate, h, m, s, ms, frame)) return;
+    ++given;
+    ASSERT_EQ(frame, TimeToFrame(h, m, s, ms, rate.Value()))
+        << h << ":" << m << ":" << s << "," << ms << " at " << rate.Value();
+}
+
+TEST(WholeTimeRate, EveryMillisecondOfSpreadTimesAtUsualRates) {
+    for (float rate : {23.976f, 24.0f, 25.0f, 29.97f, 30.0f, 50.0f, 59.94f, 60.0f, 120.0f, 240.0f}) {
+        const WholeTimeRate whole(rate);
+        int given = 0;
+        for (std::int64_t t : {0, 1, 2, 59, 61, 599, 3599, 3600, 5399, 35999, 86399, 359999, 3599999}) {
+            for (int ms = 0; ms < 1000; ++ms) {
+                ExpectSameFrameWhereGiven(whole, static_cast<float>(t / 3600),
+                                          static_cast<float>(t / 60 % 60), static_cast<float>(t % 60),
+                                          static_cast<float>(ms), given);
+            }
+        }
+        // Nearly every time is far from a whole frame, so the shortcut is taken.
+        EXPECT_GT(given, 12000) << rate;
+    }
+}
+
+TEST(WholeTimeRate, RandomFieldsAndRates) {
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<std::uint32_t> field(0, (1 << 20) - 1);
+    std::uniform_int_distribution<std::uint32_t> small(0, 99);
+    std::uniform_int_distribution<std::uint32_t> rateBits(0x00800000, 0x7F7FFFFF);  // positive normals
+    int given = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float rate = i % 2 ? std::bit_cast<float>(rateBits(random))
+                                 : static_cast<float>(small(random) + 1) / 4.0f;
+        const WholeTimeRate whole(rate);
+        auto pick = [&] { return static_cast<float>(i % 3 ? small(random) : field(random)); };
+        const float h = pick(), m = pick(), s = pick(), ms = pick();
+        ExpectSameFrameWhereGiven(whole, h, m, s, ms, given);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(given, 1000);
+}
+
+TEST(WholeTimeRate, LeavesTheDoubtfulAndTheUnusualToTheLongWay) {
+    const struct {
+        float h, m, s, ms, rate;
+    } cases[] = {
+        {0, 0, 0, 200, 25},        // exactly frame 5; the extended product is just below it
+        {0, 0, 2, 120, 25},        // exactly 53, likewise
+        {0, 0, 0, 0, 25},          // exactly 0
+        {0, 0, 0.5f, 0, 25},       // not whole
+        {0, 0, -1, 500, 25},       // negative
+        {-0.0f, 0, 1, 500, 25},    // a negative zero is whole; fine either way, checked below
+        {0, 0, 1, 1048576, 25},    // 2^20 milliseconds
+        {0, 0, 1, NAN, 25},
+        {0, 0, 1, INFINITY, 25},
+        {0, 0, 1, 500, -25},       // negative rate
+        {0, 0, 1, 500, 0},
+        {0, 0, 1, 500, 1e-40f},    // denormal rate
+        {0, 0, 1, 500, INFINITY},
+        {0, 0, 1, 500, NAN},
+        {0, 0, 0, 0, NAN},         // time 0 at rates that cannot be used
+        {0, 0, 0, 0, -25},
+        {0, 0, 0, 0, 3.4e38f},     // the rate's power of two beyond any shift
+        {0, 0, 0, 0, 1e-30f},
+        {1000, 0, 0, 500, 3.4e38f},  // frame far beyond 2^31
+        {23860, 55, 46, 501, 25},    // 2^31 + 0.525: beyond the last 32-bit frame
+    };
+    for (const auto& c : cases) {
+        const WholeTimeRate whole(c.rate);
+        std::int32_t frame = -7;
+        const bool given = FrameOfWholeTime(whole, c.h, c.m, c.s, c.ms, frame);
+        if (given) {
+            EXPECT_EQ(frame, TimeToFrame(c.h, c.m, c.s, c.ms, c.rate));
+            EXPECT_TRUE(std::signbit(c.h)) << "only the negative zero may be given";
+        } else {
+            EXPECT_EQ(frame, -7) << "untouched";
+        }
+    }
+}
+
+TEST(AsWholeTimeFields, TakesWholeNumbersBelowTwoToTheTwentyOnly) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float value;
+        bool whole;
+    } cases[] = {
+        {0, true},          {-0.0f, true},    {59, true},        {1048575, true},
+        {1048576, false},   {-1, false},      {0.5f, false},     {999.999f, false},
+        {1e-45f, false},    {3e9f, false},    {-3e9f, false},    {1e20f, false},
+        {INFINITY, false},  {-INFINITY, false}, {kNaN, false},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t place = 0; place < 8; ++place) {
+            std::array<float, 8> fields{1, 2, 3, 4, 5, 6, 7, 8};
+            fields[place] = c.value;
+            WholeTimeFields whole{};
+            EXPECT_EQ(AsWholeTimeFields(fields, whole), c.whole) << c.value << " at " << place;
+            if (c.whole) {
+                EXPECT_EQ(whole[place], static_cast<std::uint32_t>(c.value));
+            }
+        }
+    }
+}
+
+TEST(WholeTimeRate, TimeLinesGetTheExtendedFrames) {
+    // The run's entry: whole fields by the integers, the rest the long way.
+    const TimeFields lines[] = {
+        {0, 0, 0, 200, 0, 0, 2, 120},    // both exactly on a frame
+        {1, 2, 3, 456, 1, 2, 4, 0},
+        {0, 0, 1.5f, 0, 0, 0, 2, 500},  // a fractional start
+        {0, 0, -1, 500, 0, 0, 75, 0},
+    };
+    for (float rate : {23.976f, 25.0f, 29.97f, -25.0f}) {
+        const WholeTimeRate whole(rate);
+        for (const auto& f : lines) {
+            std::int32_t start = -7, end = -7;
+            TimeLineToFrames(f, whole, start, end);
+            EXPECT_EQ(start, TimeToFrame(f[0], f[1], f[2], f[3], rate));
+            EXPECT_EQ(end, TimeToFrame(f[4], f[5], f[6], f[7], rate));
+        }
+    }
 }
 
 }  // namespace
