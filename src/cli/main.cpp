@@ -9,6 +9,7 @@
 #include "cli_options.h"
 #include "convert_file.h"
 #include "exception.h"
+#include "lumetta_build_info.h"
 #include "number_text.h"
 #include "raw_file.h"
 
@@ -80,10 +81,11 @@ int main(int argc, char** argv) {
         CliOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
             std::fputs(kUsageText, stdout);
+            std::fputs(lumetta_build::kCliHelpEnding, stdout);
             return 0;
         }
         if (options.version) {
-            std::puts("lumetta-convert (Lumetta Converter) 0.5.0.3");
+            std::fputs(lumetta_build::kCliVersionText, stdout);
             return 0;
         }
         return Run(options);

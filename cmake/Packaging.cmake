@@ -1,0 +1,31 @@
+# The Debian package, made by `cpack -G DEB` in a build folder (see
+# tools/package.sh): lumetta-converter_<version>_<arch>.deb with both
+# programs, stripped, and Depends taken from the libraries they really use.
+if(WIN32)
+  return()
+endif()
+
+set(CPACK_PACKAGE_NAME lumetta-converter)
+set(CPACK_PACKAGE_VENDOR Dorvik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LUMETTA_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(LUMETTA_HOMEPAGE_URL)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMETTA_HOMEPAGE_URL}")
+endif()
+# The extended description: lines of at most 80 characters, each begun
+# with a space by CPack.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
+Lumetta Converter turns a subtitle file in the timed-text .srt layout into
+the frame-based MicroDVD .sub layout at the frame rate of the video,
+optionally split into two files after a number of seconds.
+.
+This package holds the window program lumetta-converter and the
+command-line converter lumetta-convert.")
+include(CPack)
