@@ -19,10 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(LUMETTA_HOMEPAGE_URL)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMETTA_HOMEPAGE_URL}")
 endif()
-# The extended description: lines of at most 80 characters, each begun
-# with a space by CPack.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
-Lumetta Converter turns a subtitle file in the timed-text .srt layout into
+# The summary is the first line of the description; below it CPack puts
+# this text, each line begun with a space.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumetta Converter turns a subtitle file in the timed-text .srt layout into
 the frame-based MicroDVD .sub layout at the frame rate of the video,
 optionally split into two files after a number of seconds.
 .
