@@ -60,6 +60,7 @@ desktop-file-validate "/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq lumetta-converter >/dev/null
+trap 'rm -rf "$scratch"' EXIT
 [ ! -e /usr/bin/lumetta-convert ] || { echo "still there after removal: /usr/bin/lumetta-convert" >&2; exit 1; }
 echo "removed again"
 
