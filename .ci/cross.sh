@@ -17,7 +17,7 @@ for target in aarch64 i686; do
     i686) build=${LUMETTA_I686_BUILD:-$repo/build-i686} qemu="qemu-i386-static -L /usr/i686-linux-gnu" ;;
   esac
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-linux-$target.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DLUMETTA_GUI=OFF -DLUMETTA_TESTS=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DLUMETTA_GUI=OFF -DBUILD_TESTING=ON >/dev/null
   cmake --build "$build" -j2
   echo "$target built in $(( $(date +%s) - start )) s"
   ctest --test-dir "$build" -j2 --output-on-failure --timeout 900

@@ -17,7 +17,7 @@ source "$repo/tools/deps.sh"
 need_packages clang libclang-rt-14-dev cmake ninja-build pkg-config libavformat-dev
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETTA_FUZZ=ON -DLUMETTA_GUI=OFF -DLUMETTA_TESTS=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETTA_FUZZ=ON -DLUMETTA_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
 ninja -C "$build" -j2 "${targets[@]/%/_fuzz}" >/dev/null
 
 # One target: its log, findings and a summary line go to its run folder.

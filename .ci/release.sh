@@ -11,7 +11,7 @@ source "$repo/tools/deps.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-  -DCMAKE_CXX_FLAGS=-Werror -DLUMETTA_GUI=ON -DLUMETTA_TESTS=ON -DLUMETTA_BENCH=ON >/dev/null
+  -DCMAKE_CXX_FLAGS=-Werror -DLUMETTA_GUI=ON -DBUILD_TESTING=ON -DLUMETTA_BENCH=ON >/dev/null
 # From scratch, so that every file is compiled and every warning shows.
 cmake --build "$build" --target clean
 log=$(mktemp)

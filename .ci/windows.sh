@@ -17,7 +17,7 @@ start=$(date +%s)
 
 configure() {  # folder toolchain tests(ON/OFF)
   cmake -S "$repo" -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-$2.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DLUMETTA_TESTS="$3" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$3" >/dev/null
 }
 configure "$build32" i686 OFF
 cmake --build "$build32" -j2

@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-bench}
 command -v /usr/bin/time >/dev/null || { apt-get update -qq && apt-get install -y -qq time; }
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMETTA_GUI=OFF \
-      -DLUMETTA_TESTS=OFF -DLUMETTA_BENCH=ON >/dev/null
+      -DBUILD_TESTING=OFF -DLUMETTA_BENCH=ON >/dev/null
 cmake --build "$build" --target lumetta-convert make_srt >/dev/null
 convert=$build/src/cli/lumetta-convert
 work=$(mktemp -d)

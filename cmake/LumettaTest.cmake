@@ -1,7 +1,7 @@
 # lumetta_add_test(NAME name SOURCES a_test.cpp ... LIBS lib ...)
 # One GoogleTest executable per area, registered with CTest test by test.
 function(lumetta_add_test)
-  if(NOT LUMETTA_TESTS)
+  if(NOT BUILD_TESTING)
     return()
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -1,6 +1,6 @@
 # lumetta_windows_executable(target SUBSYSTEM windows|console DESCRIPTION text)
-# On Windows: picks the subsystem and links in the version record and the
-# manifest. Elsewhere, or for a target not built (tests switched off), it
+# On Windows: picks the subsystem and links in the version record, the
+# icon and the manifest. Elsewhere, or for a target not built (tests switched off), it
 # does nothing, so callers need no test of their own.
 set(LUMETTA_WIN32_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/app/win32)
 
@@ -21,9 +21,10 @@ function(lumetta_windows_executable target)
   set(LUMETTA_RC_VERSION ${CMAKE_PROJECT_VERSION})
   string(REPLACE "." "," LUMETTA_RC_VERSION_COMMAS ${CMAKE_PROJECT_VERSION})
   get_filename_component(LUMETTA_RC_MANIFEST ${LUMETTA_WIN32_RESOURCE_DIR}/lumetta.manifest ABSOLUTE)
+  set(LUMETTA_RC_ICON ${LUMETTA_ICON_ICO})
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   configure_file(${LUMETTA_WIN32_RESOURCE_DIR}/lumetta.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
-  # windres does not see the manifest as a dependency of its own.
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${LUMETTA_RC_MANIFEST})
+  # windres does not see the manifest and the icon as dependencies of its own.
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${LUMETTA_RC_MANIFEST};${LUMETTA_RC_ICON}")
 endfunction()

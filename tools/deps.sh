@@ -23,3 +23,6 @@ BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkg-config l
 # manager, a driver for it, screenshots, fonts; ffmpeg makes test videos and
 # reads the .sub files back.
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick icewm ffmpeg)
+# What tools/package.sh needs besides: the Debian package's tools, the
+# Windows cross compilers, zip.
+PACKAGE_PACKAGES=(dpkg-dev file zip g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)

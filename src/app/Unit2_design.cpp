@@ -1,6 +1,7 @@
 // The stored design of the About window. The two blue lines look like links
 // but are plain labels: no handler, the ordinary pointer.
 #include "Unit2.h"
+#include "lumetta_build_info.h"
 
 const TFormDesign& Form2Design() {
     using K = TControlKind;
@@ -22,10 +23,10 @@ const TFormDesign& Form2Design() {
             {.Name = "Label2", .Kind = K::Label, .Left = 0, .Top = 24, .Width = 241, .Height = 17,
              .Text = "by Dorvik", .Alignment = TAlignment::taCenter, .Font = bold},
             {.Name = "Label4", .Kind = K::Label, .Left = 0, .Top = 64, .Width = 241, .Height = 13,
-             .Text = "https://www.example.com/lumetta", .Alignment = TAlignment::taCenter,
+             .Text = lumetta_build::kAboutHomepage, .Alignment = TAlignment::taCenter,
              .Font = link},
             {.Name = "Label3", .Kind = K::Label, .Left = 0, .Top = 80, .Width = 241, .Height = 17,
-             .Text = "dorvik@example.com", .Alignment = TAlignment::taCenter, .Font = link},
+             .Text = lumetta_build::kAboutContact, .Alignment = TAlignment::taCenter, .Font = link},
         }};
     return design;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "application.h"
+#include "lumetta_build_info.h"
 #include "window_test_support.h"
 
 TEST_F(WindowTest, AboutWindowStandsAsDesigned) {
@@ -26,8 +27,8 @@ TEST_F(WindowTest, AboutWindowStandsAsDesigned) {
     } labels[] = {
         {Form2->Label1, 8, 17, "Lumetta --> MicroDVD subtitles converter"},
         {Form2->Label2, 24, 17, "by Dorvik"},
-        {Form2->Label4, 64, 13, "https://www.example.com/lumetta"},
-        {Form2->Label3, 80, 17, "dorvik@example.com"},
+        {Form2->Label4, 64, 13, lumetta_build::kAboutHomepage},
+        {Form2->Label3, 80, 17, lumetta_build::kAboutContact},
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.label->Name());
@@ -39,7 +40,7 @@ TEST_F(WindowTest, AboutWindowStandsAsDesigned) {
     ui_->Click(*Form2->Label4);
     ui_->Click(*Form2->Label3);
     EXPECT_TRUE(ui_->TakeMessageBoxes().empty());
-    EXPECT_EQ(Form2->Label4->Caption(), "https://www.example.com/lumetta");
+    EXPECT_EQ(Form2->Label4->Caption(), lumetta_build::kAboutHomepage);
 }
 
 TEST_F(WindowTest, AboutShowsOneWindowAndBringsItToTheFront) {

@@ -22,6 +22,11 @@ fail() { echo "FAIL: $*"; kill "$app" 2>/dev/null; rm -rf "$work"; exit 1; }
 main=$(x_wait_window "Lumetta Converter 0.5a by Dorvik") || fail "no main window"
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 sleep 0.3
+# The program's icon, for the window manager's frame and task list (Qt hands
+# on the sizes up to 48 x 48; without an icon of its own there is none).
+if command -v xprop >/dev/null 2>&1; then
+  xprop -id "$main" _NET_WM_ICON | grep -q "Icon (48 x 48)" || fail "no icon of the program's own"
+fi
 
 # The focus starts in the rate box; Tab goes to the input field, then past
 # its browse button to the output field.

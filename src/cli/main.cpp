@@ -12,6 +12,7 @@
 #include "exception.h"
 #include "file_system.h"
 #include "markup_filter.h"
+#include "lumetta_build_info.h"
 #include "number_text.h"
 #include "output_plan.h"
 #include "quote_name.h"
@@ -149,10 +150,11 @@ int main(int argc, char** argv) {
         CliOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
             std::fputs(kUsageText, stdout);
+            std::fputs(lumetta_build::kCliHelpEnding, stdout);
             return 0;
         }
         if (options.version) {
-            std::puts("lumetta-convert (Lumetta Converter) 0.5.0.3");
+            std::fputs(lumetta_build::kCliVersionText, stdout);
             return 0;
         }
         return Run(options, closed);

@@ -41,6 +41,10 @@ void TApplication::SetTitle(const std::string& title) {
     Driver().SetTitle(title);
 }
 
+void TApplication::SetIcon(const std::string& id, std::span<const std::string_view> images) {
+    Driver().SetIcon(id, images);
+}
+
 void TApplication::Run() {
     if (terminated_) return;
     if (mainForm_) mainForm_->Show();

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "classes.h"
 #include "exception.h"
@@ -23,6 +25,10 @@ public:
     // Names the program in the taskbar and captions every error box.
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
+
+    // The program on the desktop: `id` names its desktop entry and icon;
+    // `images` (PNG, one per size) are the icon of every window.
+    void SetIcon(const std::string& id, std::span<const std::string_view> images);
 
     // Creates a form of class T owned by the application from its stored
     // design, hidden, and binds its events. The first form created becomes

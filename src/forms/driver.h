@@ -10,7 +10,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classes.h"
@@ -125,6 +127,8 @@ public:
     // Starts the toolkit; nothing else of the platform is used before it.
     virtual void Initialize() = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // See TApplication::SetIcon.
+    virtual void SetIcon(const std::string& id, std::span<const std::string_view> images) = 0;
     // Handles messages until Terminate(); returns at once after it.
     virtual void Run() = 0;
     virtual void Terminate() = 0;

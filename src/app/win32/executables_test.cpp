@@ -1,5 +1,5 @@
-// The two programs as they are shipped: each carries its version record,
-// runs in its own subsystem, and needs nothing beside it but the system.
+// The two programs as they are shipped: each carries its version record and
+// icon, runs in its own subsystem, and needs nothing beside it but the system.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ std::string Lower(std::string text) {
     return text;
 }
 
-TEST(Executables, VersionRecordSubsystemAndLibraries) {
+TEST(Executables, VersionRecordIconSubsystemAndLibraries) {
     // Libraries every Windows has; anything else would have to ship along.
     const std::set<std::string> system = {"kernel32.dll", "user32.dll",   "gdi32.dll",
                                           "comctl32.dll", "comdlg32.dll", "msvcrt.dll",
@@ -111,6 +111,13 @@ TEST(Executables, VersionRecordSubsystemAndLibraries) {
         EXPECT_EQ(VersionString(record, "ProductName"), "Lumetta Converter");
         EXPECT_EQ(VersionString(record, "CompanyName"), "Dorvik");
         EXPECT_EQ(VersionString(record, "FileDescription"), p.description);
+
+        // The program's icon, the first one, which Explorer and the taskbar show.
+        HMODULE module = LoadLibraryExA(p.path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr);
+        EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_GROUP_ICON)),
+                  nullptr);
+        FreeLibrary(module);
 
         PeFile image(p.path);
         ASSERT_NE(image.Headers(), nullptr);

@@ -1,8 +1,10 @@
 // The application on Qt Widgets: the toolkit object, the message loop, the
 // error box and the regional settings.
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyleFactory>
 #include <memory>
@@ -57,7 +59,6 @@ public:
         static char name[] = "lumetta-converter";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
-        QGuiApplication::setDesktopFileName("com.example.LumettaConverter");
         // Draws group captions on the frame line, where the designs expect them.
         if (QStyle* style = QStyleFactory::create("Windows")) QApplication::setStyle(style);
         QApplication::setQuitOnLastWindowClosed(false);
@@ -68,6 +69,17 @@ public:
     void SetTitle(const std::string&) override {
         // Nothing to pass on: Qt would add an application name to every
         // window caption; the title only captions the error box.
+    }
+
+    void SetIcon(const std::string& id, std::span<const std::string_view> images) override {
+        QGuiApplication::setDesktopFileName(ToQt(id));
+        QIcon icon;
+        for (std::string_view png : images) {
+            QPixmap pixmap;
+            if (pixmap.loadFromData(reinterpret_cast<const uchar*>(png.data()), png.size(), "PNG"))
+                icon.addPixmap(pixmap);
+        }
+        QApplication::setWindowIcon(icon);
     }
 
     void Run() override {

@@ -56,6 +56,10 @@ public:
         if (applicationWindow) SetWindowTextA(applicationWindow, title.c_str());
     }
 
+    // Windows takes the icon from the executable's resource (see the form
+    // class in win32_form.cpp); a desktop id has no meaning there.
+    void SetIcon(const std::string&, std::span<const std::string_view>) override {}
+
     void Run() override {
         running_ = true;
         MSG message;

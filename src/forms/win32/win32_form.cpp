@@ -78,7 +78,9 @@ void Win32FormDriver::RegisterClassOnce() {
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = &Win32FormDriver::WindowProc;
         wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+        // The executable's own icon (resource 1), else the system's.
+        wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
+        if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
         wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kFormClass;
