@@ -43,13 +43,6 @@ class TQtApplicationDriver : public TApplicationDriver {
 public:
     explicit TQtApplicationDriver(TApplication& application) : application_(application) {}
 
-    // Runs at exit, when some of Qt's own globals are already gone and
-    // QApplication's clean-up would touch them: the system takes it back.
-    ~TQtApplicationDriver() override {
-        watcher_.reset();
-        (void)app_.release();
-    }
-
     void Initialize() override {
         if (app_) return;
         // The program takes nothing from its command line, so Qt gets none.
