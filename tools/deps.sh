@@ -17,7 +17,7 @@ need_packages() {
 }
 
 # What building the two programs needs.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation)
 # What the tests need besides: GoogleTest, a headless X server with a window
 # manager, a driver for it, screenshots, fonts.
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick icewm)

@@ -9,7 +9,9 @@
 
 #include "application.h"
 #include "driver.h"
+#include "qt_form.h"
 #include "qt_text.h"
+#include "qt_x11_hints.h"
 
 namespace {
 
@@ -58,9 +60,12 @@ public:
         app_->installEventFilter(watcher_.get());
     }
 
-    void SetTitle(const std::string&) override {
-        // Nothing to pass on: Qt would add an application name to every
-        // window caption; the title only captions the error box.
+    // The title is the windows' icon name, which taskbars show; not Qt's
+    // application name, which Qt would add to every caption. A window not
+    // shown yet takes it when it is shown.
+    void SetTitle(const std::string& title) override {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (QtFormOf(window) && window->isVisible()) SetX11IconName(*window, ToQt(title));
     }
 
     void Run() override {
