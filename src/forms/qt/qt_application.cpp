@@ -10,6 +10,7 @@
 #include "application.h"
 #include "driver.h"
 #include "qt_form.h"
+#include "qt_start.h"
 #include "qt_text.h"
 #include "qt_x11_hints.h"
 
@@ -51,7 +52,7 @@ public:
         static int argc = 1;
         static char name[] = "lumetta-converter";
         static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
+        app_ = StartQApplication(argc, argv);
         QGuiApplication::setDesktopFileName("com.example.LumettaConverter");
         // Draws group captions on the frame line, where the designs expect them.
         if (QStyle* style = QStyleFactory::create("Windows")) QApplication::setStyle(style);
