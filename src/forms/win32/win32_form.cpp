@@ -237,21 +237,8 @@ TRect Win32FormDriver::BoundsRect() const {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-// The area inside the frame, the form's own scroll bars included: the size
-// the user gave the window, whether or not its controls fit.
-int Win32FormDriver::ClientWidth() const {
-    RECT r;
-    GetClientRect(hwnd_, &r);
-    bool bar = GetWindowLongA(hwnd_, GWL_STYLE) & WS_VSCROLL;
-    return r.right + (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-}
-
-int Win32FormDriver::ClientHeight() const {
-    RECT r;
-    GetClientRect(hwnd_, &r);
-    bool bar = GetWindowLongA(hwnd_, GWL_STYLE) & WS_HSCROLL;
-    return r.bottom + (bar ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-}
+int Win32FormDriver::ClientWidth() const { return scroller_.AreaWithBars().cx; }
+int Win32FormDriver::ClientHeight() const { return scroller_.AreaWithBars().cy; }
 
 bool Win32FormDriver::Active() const { return GetActiveWindow() == hwnd_; }
 
