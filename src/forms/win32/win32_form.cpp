@@ -45,9 +45,8 @@ Win32FormDriver::Win32FormDriver(TForm& form, const TFormDesign& design)
     : form_(form), design_(design) {
     RegisterClassOnce();
     FrameStyle frame = FrameOf(design.BorderStyle);
-    // The first form is the main form, with the taskbar button; the others
-    // belong to the application's window and have none.
-    HWND owner = Application->MainForm() ? ApplicationWindow() : nullptr;
+    // Owned by the application's window, which holds the taskbar button.
+    HWND owner = ApplicationWindow();
     int width = design.Width, height = design.Height;
     if (design.ClientWidth > 0 || design.ClientHeight > 0) {
         RECT r{0, 0, design.ClientWidth, design.ClientHeight};
@@ -222,13 +221,17 @@ LRESULT Win32FormDriver::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
 std::string Win32FormDriver::Caption() const { return WindowText(hwnd_); }
 
 void Win32FormDriver::Show() {
+    if (Application->MainForm() == &form_) ShowApplicationWindow(true);
     ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
 }
 
-void Win32FormDriver::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+void Win32FormDriver::Hide() {
+    ShowWindow(hwnd_, SW_HIDE);
+    if (Application->MainForm() == &form_) ShowApplicationWindow(false);
+}
 bool Win32FormDriver::Visible() const { return IsWindowVisible(hwnd_) != 0; }
 
 TRect Win32FormDriver::BoundsRect() const {
