@@ -54,10 +54,10 @@ Win32FormDriver::Win32FormDriver(TForm& form, const TFormDesign& design)
         width = r.right - r.left;
         height = r.bottom - r.top;
     }
-    hwnd_ = CreateWindowExA(frame.exStyle, kFormClass, design.Caption.c_str(), frame.style,
+    hwnd_ = CreateWindowExA(frame.exStyle, kFormClass, std::string(design.Caption).c_str(), frame.style,
                             design.Left, design.Top, width, height, owner, nullptr,
                             GetModuleHandleA(nullptr), this);
-    if (!hwnd_) throw Exception("Cannot create the window " + design.Name);
+    if (!hwnd_) throw Exception("Cannot create the window " + std::string(design.Name));
     scroller_.Attach(hwnd_);
     forms.push_back(this);
 }
