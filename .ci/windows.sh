@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows programs: both executables cross-built with mingw-w64 for
-# 32-bit Windows (the program's own target) and for 64-bit Windows, then the
-# 64-bit build's tests under Wine on a headless X server. 32-bit programs
-# cannot run here: Debian's wine64 only, never wine32.
+# 32-bit Windows (the program's own target) and for 64-bit Windows, each
+# with its tests, then the 64-bit build's tests under Wine on a headless X
+# server. 32-bit programs cannot run here (Debian's wine64 only, never
+# wine32): the 32-bit tests are compiled, so the 32-bit code paths build,
+# but not run.
 #
 #   LUMETTA_WIN32_BUILD, LUMETTA_WIN64_BUILD   build folders
 #                                              (default build-win32, build-win64)
@@ -19,7 +21,7 @@ configure() {  # folder toolchain tests(ON/OFF)
   cmake -S "$repo" -B "$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw-$2.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$3" >/dev/null
 }
-configure "$build32" i686 OFF
+configure "$build32" i686 ON
 cmake --build "$build32" -j2
 configure "$build64" x86_64 ON
 cmake --build "$build64" -j2

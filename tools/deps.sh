@@ -18,7 +18,7 @@ need_packages() {
 
 # What building the two programs needs (libavformat's headers: the command
 # line reads the frame rate of a video with it).
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkg-config libavformat-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation pkg-config libavformat-dev)
 # What the tests need besides: GoogleTest, a headless X server with a window
 # manager, a driver for it, screenshots, fonts; ffmpeg makes test videos and
 # reads the .sub files back.

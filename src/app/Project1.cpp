@@ -16,5 +16,7 @@ int main() {
     } catch (const Exception& E) {
         Application->ShowException(E);
     }
+    // Both windows go while the toolkit that draws them still stands.
+    Application->Shutdown();
     return 0;
 }

@@ -72,12 +72,35 @@ TEST_F(WindowTest, ClosingAboutHidesItWhereTheUserLeftIt) {
     EXPECT_EQ(Form2->ClientWidth(), 200);
 }
 
-TEST_F(WindowTest, AboutWindowScrollsWhenSmallerThanItsLabels) {
+// The labels need 241 x 97. One after the other, as a user drags the frame:
+// each bar shows exactly while the room left for the labels is too small,
+// the room the other bar takes counted in (no bar is as thick as 9 pixels
+// or as thin as 3, on any platform).
+TEST_F(WindowTest, AboutWindowScrollsExactlyWhileSmallerThanItsLabels) {
+    const struct {
+        int width, height;
+        bool horizontal, vertical;
+    } sizes[] = {
+        {150, 60, true, true},
+        {246, 103, false, false},  // as designed: back from small, no bar stays
+        {230, 150, true, false},
+        {230, 100, true, true},    // the horizontal bar leaves too little height
+        {241, 97, false, false},   // just fits
+        {300, 90, false, true},
+        {250, 90, true, true},     // the vertical bar leaves too little width
+        {241, 96, true, true},     // one short in height, and the bar takes width
+        {246, 103, false, false},
+    };
     ui_->Click(*Form1->Button4);
-    ui_->MoveAndResize(*Form2, 259, 336, 120, 50);
-    const TSeenFrame frame = ui_->Frame(*Form2);
-    EXPECT_TRUE(frame.HorizontalScrollBar);
-    EXPECT_TRUE(frame.VerticalScrollBar);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        ui_->MoveAndResize(*Form2, 259, 336, size.width, size.height);
+        ASSERT_EQ(Form2->ClientWidth(), size.width);
+        ASSERT_EQ(Form2->ClientHeight(), size.height);
+        const TSeenFrame frame = ui_->Frame(*Form2);
+        EXPECT_EQ(frame.HorizontalScrollBar, size.horizontal);
+        EXPECT_EQ(frame.VerticalScrollBar, size.vertical);
+    }
 }
 
 TEST_F(WindowTest, ConvertWorksWithAboutOpen) {

@@ -59,7 +59,11 @@ TEST_F(WindowTest, RateTextFollowsTheRegionalSettings) {
         } else {
             EXPECT_TRUE(boxes.empty());
             const std::string out = ReadBytes(Scratch("out.sub"));
-            EXPECT_EQ(out.substr(0, out.find('}') + 1), "{" + std::to_string(c.startFrame) + "}");
+            // Built piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "{" + string.
+            std::string head = "{";
+            head += std::to_string(c.startFrame);
+            head += '}';
+            EXPECT_EQ(out.substr(0, out.find('}') + 1), head);
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "application.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "driver.h"
@@ -14,6 +13,7 @@ TApplication* const Application = &instance;
 
 TApplication::TApplication() : TComponent(nullptr) { SetName("Application"); }
 
+// Only what Shutdown() was not called for is left by now.
 TApplication::~TApplication() { Shutdown(); }
 
 void TApplication::Shutdown() {
@@ -29,10 +29,6 @@ TApplicationDriver& TApplication::Driver() {
 
 void TApplication::Initialize() {
     Driver().Initialize();
-    // The toolkit's own globals come to life inside Initialize and are
-    // destroyed at exit before this object would be; go first.
-    static const bool registered = std::atexit([] { Application->Shutdown(); }) == 0;
-    (void)registered;
     SetDecimalSeparator(DecimalSeparatorFromText(Driver().DecimalSeparatorText()));
 }
 

@@ -65,9 +65,13 @@ public:
     // Used when a form goes away before the application does.
     void FormDestroyed(TForm* form);
 
-private:
+    // Destroys every form, newest first, then the toolkit. The entry point
+    // calls it once the message loop has ended and before it returns: at
+    // exit some of the toolkit's own globals may already be gone. Later
+    // calls do nothing.
     void Shutdown();
 
+private:
     std::string title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;

@@ -11,38 +11,25 @@
 
 namespace {
 
-const TFormDesign& ProbeDesign() {
-    static const TFormDesign design = [] {
-        TFormDesign d;
-        d.Name = "ProbeForm";
-        d.Caption = "Probe";
-        d.Left = 10;
-        d.Top = 10;
-        d.ClientWidth = 200;
-        d.ClientHeight = 100;
-        d.BorderStyle = TBorderStyle::bsDialog;
-        TControlDesign button;
-        button.Name = "Button1";
-        button.Kind = TControlKind::Button;
-        button.Left = 8;
-        button.Top = 8;
-        button.Width = 80;
-        button.Height = 25;
-        button.Text = "Go";
-        button.TabOrder = 0;
-        button.OnClick = "Button1Click";
-        TControlDesign label = button;
-        label.Name = "Label1";
-        label.Kind = TControlKind::Label;
-        label.Top = 40;
-        label.Text = "";
-        label.TabOrder = -1;
-        label.OnClick.clear();
-        d.Controls = {button, label};
-        return d;
-    }();
-    return design;
-}
+constexpr TControlDesign kProbeControls[] = {
+    {.Name = "Button1", .Kind = TControlKind::Button, .Left = 8, .Top = 8, .Width = 80,
+     .Height = 25, .Text = "Go", .TabOrder = 0, .OnClick = "Button1Click"},
+    {.Name = "Label1", .Kind = TControlKind::Label, .Left = 8, .Top = 40, .Width = 80,
+     .Height = 25},
+};
+
+constexpr TFormDesign kProbeDesign = {
+    .Name = "ProbeForm",
+    .Caption = "Probe",
+    .Left = 10,
+    .Top = 10,
+    .ClientWidth = 200,
+    .ClientHeight = 100,
+    .BorderStyle = TBorderStyle::bsDialog,
+    .Controls = kProbeControls,
+};
+
+const TFormDesign& ProbeDesign() { return kProbeDesign; }
 
 // A form whose handler does some work and then fails as the test says.
 class TProbeForm : public TForm {

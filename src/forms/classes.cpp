@@ -15,7 +15,7 @@ TComponent::~TComponent() {
     }
 }
 
-TComponent* TComponent::FindComponent(const std::string& name) const {
+TComponent* TComponent::FindComponent(std::string_view name) const {
     for (TComponent* component : components_)
         if (component->Name() == name) return component;
     return nullptr;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TObject {
@@ -24,12 +25,12 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
+    void SetName(std::string_view name) { name_ = name; }
     TComponent* Owner() const { return owner_; }
     const std::vector<TComponent*>& Components() const { return components_; }
 
     // The owned component called `name`, or null.
-    TComponent* FindComponent(const std::string& name) const;
+    TComponent* FindComponent(std::string_view name) const;
 
 private:
     std::string name_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "exception.h"
 
@@ -16,7 +17,7 @@ bool IsDialog(TControlKind kind) {
     return kind == TControlKind::OpenDialog || kind == TControlKind::SaveDialog;
 }
 
-void AppendChain(const TFormDesign& design, const std::string& parent,
+void AppendChain(const TFormDesign& design, std::string_view parent,
                  std::vector<const TControlDesign*>& chain) {
     std::vector<const TControlDesign*> children;
     for (const TControlDesign& control : design.Controls)
@@ -41,13 +42,13 @@ std::vector<const TControlDesign*> TabChain(const TFormDesign& design) {
 }
 
 void CheckDesign(const TFormDesign& design) {
-    std::set<std::string> names, groupBoxes;
+    std::set<std::string_view> names, groupBoxes;
     for (const TControlDesign& control : design.Controls) {
-        const std::string where = design.Name + "." + control.Name;
+        const std::string where = std::string(design.Name) + "." + std::string(control.Name);
         if (control.Name.empty() || !names.insert(control.Name).second)
             throw Exception(where + ": a component needs a name of its own");
         if (!control.Parent.empty() && (IsDialog(control.Kind) || !groupBoxes.count(control.Parent)))
-            throw Exception(where + ": the parent " + control.Parent +
+            throw Exception(where + ": the parent " + std::string(control.Parent) +
                             " is not a group box designed before it");
         if (control.Kind == TControlKind::GroupBox) groupBoxes.insert(control.Name);
     }

@@ -1,10 +1,12 @@
 // Stored designs: what a form and each of its components look like when the
 // form is created. The library turns a design into controls; code never
-// positions or sizes a control itself.
+// positions or sizes a control itself. Designs are constant data: their
+// texts and lists refer to storage that outlives every form made from them.
 #pragma once
 
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 enum class TControlKind {
@@ -29,7 +31,7 @@ enum class TAlignment { taLeftJustify, taCenter };
 enum class TColor { clWindowText, clBlue };
 
 struct TFontDesign {
-    std::string Name = "MS Sans Serif";
+    std::string_view Name = "MS Sans Serif";
     int Size = 8;  // points; 11 pixels of character height at 96 dpi
     bool Bold = false;
     bool Underline = false;
@@ -48,9 +50,9 @@ enum TOpenOption : unsigned {
 using TOpenOptions = unsigned;
 
 struct TControlDesign {
-    std::string Name;
+    std::string_view Name;
     TControlKind Kind = TControlKind::Label;
-    std::string Parent;  // a group box's name; empty: the form itself
+    std::string_view Parent;  // a group box's name; empty: the form itself
 
     // Pixels at 96 dpi, relative to the parent's client area.
     int Left = 0;
@@ -58,8 +60,8 @@ struct TControlDesign {
     int Width = 0;
     int Height = 0;
 
-    std::string Text;  // caption of labels, buttons, boxes; text of edits
-    std::vector<std::string> Items;  // combo box list, in this order
+    std::string_view Text;  // caption of labels, buttons, boxes; text of edits
+    std::span<const std::string_view> Items;  // combo box list, in this order
     int ItemHeight = 0;  // combo box list rows; 0: from the font
 
     // Place among the parent's children in the tab order; -1: none. Labels,
@@ -74,16 +76,16 @@ struct TControlDesign {
     int Max = 100;
     int Position = 0;
 
-    std::string OnClick;  // name of the form's handler method; empty: none
+    std::string_view OnClick;  // name of the form's handler method; empty: none
 
-    std::string Filter;  // file dialogs: "Description|pattern|..."
-    std::string InitialDir;
+    std::string_view Filter;  // file dialogs: "Description|pattern|..."
+    std::string_view InitialDir;
     TOpenOptions Options = 0;
 };
 
 struct TFormDesign {
-    std::string Name;
-    std::string Caption;
+    std::string_view Name;
+    std::string_view Caption;
     int Left = 0;  // screen position of the outer frame
     int Top = 0;
     // Either the client size or the outer size (frame and caption bar
@@ -94,7 +96,7 @@ struct TFormDesign {
     int Height = 0;
     TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
     TFontDesign Font;
-    std::vector<TControlDesign> Controls;  // parents before their children
+    std::span<const TControlDesign> Controls;  // parents before their children
 };
 
 // The controls that can take the focus, in tab order: the form's children by

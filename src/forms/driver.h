@@ -125,6 +125,8 @@ class TApplicationDriver {
 public:
     virtual ~TApplicationDriver() = default;
     // Starts the toolkit; nothing else of the platform is used before it.
+    // Where there is no display to start on, it prints one line saying so
+    // on stderr and ends the process with exit code 1.
     virtual void Initialize() = 0;
     virtual void SetTitle(const std::string& title) = 0;
     // See TApplication::SetIcon.

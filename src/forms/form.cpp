@@ -46,10 +46,11 @@ TNotifyEvent TForm::MethodAddress(const std::string&) { return {}; }
 void TForm::BindEvents() {
     for (const TControlDesign& design : design_.Controls) {
         if (design.OnClick.empty()) continue;
-        TNotifyEvent handler = MethodAddress(design.OnClick);
+        const std::string method(design.OnClick);
+        TNotifyEvent handler = MethodAddress(method);
         if (!handler)
-            throw Exception(design_.Name + "." + design.Name + ".OnClick: no method " +
-                            design.OnClick);
+            throw Exception(std::string(design_.Name) + "." + std::string(design.Name) +
+                            ".OnClick: no method " + method);
         FindComponent<TControl>(design.Name)->OnClick = std::move(handler);
     }
 }

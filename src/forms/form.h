@@ -48,9 +48,10 @@ public:
 
     // The component of the design called `name`, of kind T.
     template <class T>
-    T* FindComponent(const std::string& name) const {
+    T* FindComponent(std::string_view name) const {
         if (T* found = dynamic_cast<T*>(TComponent::FindComponent(name))) return found;
-        throw Exception(design_.Name + " has no component " + name + " of that kind");
+        throw Exception(std::string(design_.Name) + " has no component " + std::string(name) +
+                        " of that kind");
     }
 
     // The platform reports the user's close request (close button, system

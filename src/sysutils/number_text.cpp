@@ -4,6 +4,7 @@
 
 #include "decimal_number.h"
 #include "exception.h"
+#include "listed_rates.h"
 
 namespace {
 
@@ -115,15 +116,8 @@ float StrToFloat(const std::string& text, char decimalSeparator) {
 }
 
 float RateTextToFloat(const std::string& text, char decimalSeparator) {
-    // The items of the rate box, as it stores them.
-    static const struct {
-        const char* item;
-        const char* value;
-    } kListedRates[] = {
-        {"23,976", "23.976"}, {"24", "24"}, {"25", "25"}, {"29,97", "29.97"}, {"30 ", "30"},
-    };
-    for (const auto& rate : kListedRates) {
-        if (text == rate.item) return StrToFloat(rate.value, '.');
+    for (const TListedRate& rate : kListedRates) {
+        if (text == rate.Item) return StrToFloat(std::string(rate.Value), '.');
     }
     return StrToFloat(text, decimalSeparator);
 }

@@ -11,7 +11,10 @@
 
 #include "application.h"
 #include "driver.h"
+#include "qt_form.h"
+#include "qt_start.h"
 #include "qt_text.h"
+#include "qt_x11_hints.h"
 
 namespace {
 
@@ -45,20 +48,13 @@ class TQtApplicationDriver : public TApplicationDriver {
 public:
     explicit TQtApplicationDriver(TApplication& application) : application_(application) {}
 
-    // Runs at exit, when some of Qt's own globals are already gone and
-    // QApplication's clean-up would touch them: the system takes it back.
-    ~TQtApplicationDriver() override {
-        watcher_.reset();
-        (void)app_.release();
-    }
-
     void Initialize() override {
         if (app_) return;
         // The program takes nothing from its command line, so Qt gets none.
         static int argc = 1;
         static char name[] = "lumetta-converter";
         static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
+        app_ = StartQApplication(argc, argv);
         // Draws group captions on the frame line, where the designs expect them.
         if (QStyle* style = QStyleFactory::create("Windows")) QApplication::setStyle(style);
         QApplication::setQuitOnLastWindowClosed(false);
@@ -66,9 +62,12 @@ public:
         app_->installEventFilter(watcher_.get());
     }
 
-    void SetTitle(const std::string&) override {
-        // Nothing to pass on: Qt would add an application name to every
-        // window caption; the title only captions the error box.
+    // The title is the windows' icon name, which taskbars show; not Qt's
+    // application name, which Qt would add to every caption. A window not
+    // shown yet takes it when it is shown.
+    void SetTitle(const std::string& title) override {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (QtFormOf(window) && window->isVisible()) SetX11IconName(*window, ToQt(title));
     }
 
     void SetIcon(const std::string& id, std::span<const std::string_view> images) override {

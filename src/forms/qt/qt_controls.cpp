@@ -138,7 +138,7 @@ std::unique_ptr<TTextDriver> NewQtLabel(TLabel&, const TControlDesign& design, Q
                         Qt::AlignTop);
     label->setFocusPolicy(Qt::NoFocus);
     auto driver = std::make_unique<TLabelDriver>(label, design.AutoSize);
-    driver->SetText(design.Text);
+    driver->SetText(std::string(design.Text));
     return driver;
 }
 
@@ -187,7 +187,7 @@ std::unique_ptr<TComboBoxDriver> NewQtComboBox(TComboBox&, const TControlDesign&
     combo->setFocusPolicy(Qt::StrongFocus);
     if (design.ItemHeight > 0)
         combo->setItemDelegate(new TFixedRowDelegate(design.ItemHeight, combo));
-    for (const std::string& item : design.Items) combo->addItem(ToQt(item));
+    for (std::string_view item : design.Items) combo->addItem(ToQt(item));
     // The list opens on the item the text names, as the system's does.
     combo->setCurrentIndex(combo->findText(ToQt(design.Text), Qt::MatchExactly));
     combo->setEditText(ToQt(design.Text));

@@ -23,7 +23,7 @@ bool DesignFits(const TFormDesign& design, const QFont& formFont, const QStyle& 
         const QFont font = ControlFont(formFont, control);
         if (!CaptionFits(control.Kind, ToQt(control.Text), font, control.Width, style))
             return false;
-        for (const std::string& item : control.Items)
+        for (std::string_view item : control.Items)
             if (!CaptionFits(control.Kind, ToQt(item), font, control.Width, style)) return false;
     }
     return true;
@@ -61,7 +61,7 @@ QFont ChooseFormFont(const TFormDesign& design, const QStyle& style) {
     // the earlier choice when its captions fit in it too.
     static std::optional<QFont> earlier;
     static std::string earlierFor;
-    const std::string wanted = design.Font.Name + "/" + std::to_string(design.Font.Size);
+    const std::string wanted = std::string(design.Font.Name) + "/" + std::to_string(design.Font.Size);
     if (earlier && earlierFor == wanted && DesignFits(design, *earlier, style)) return *earlier;
     earlier = ChooseFittingFont(design, style);
     earlierFor = wanted;

@@ -12,6 +12,7 @@
 #include "qt_controls.h"
 #include "qt_font.h"
 #include "qt_text.h"
+#include "qt_x11_hints.h"
 
 // Until the window manager has framed the window, a classic frame is assumed:
 // 4 pixels of border and a 19-pixel caption bar.
@@ -22,7 +23,7 @@ constexpr int kAssumedCaption = 19;
 
 class TQtFormWindow : public QWidget {
 public:
-    explicit TQtFormWindow(TForm& form) : form_(form) {}
+    TQtFormWindow(TForm& form, bool fixedFrame) : form_(form), fixedFrame_(fixedFrame) {}
     TForm& Form() const { return form_; }
 
 protected:
@@ -32,12 +33,23 @@ protected:
         form_.DispatchClose();
     }
 
+    // A window manager may fill the screen with any window (IceWM's
+    // Fullscreen does, whatever the hints say); a fixed frame keeps its size.
+    void changeEvent(QEvent* event) override {
+        constexpr Qt::WindowStates kFilled = Qt::WindowFullScreen | Qt::WindowMaximized;
+        if (fixedFrame_ && event->type() == QEvent::WindowStateChange &&
+            (windowState() & kFilled))
+            setWindowState(windowState() & ~kFilled);
+        QWidget::changeEvent(event);
+    }
+
 private:
     TForm& form_;
+    bool fixedFrame_;
 };
 
 TQtFormDriver::TQtFormDriver(TForm& form, const TFormDesign& design) : design_(design) {
-    window_ = new TQtFormWindow(form);
+    window_ = new TQtFormWindow(form, design.BorderStyle == TBorderStyle::bsDialog);
     window_->setObjectName(ToQt(design.Name));
     window_->setWindowTitle(ToQt(design.Caption));
     font_ = ChooseFormFont(design, *window_->style());
@@ -136,6 +148,9 @@ void TQtFormDriver::ControlsCreated(const std::vector<TControl*>& tabChain) {
 std::string TQtFormDriver::Caption() const { return FromQt(window_->windowTitle()); }
 
 void TQtFormDriver::Show() {
+    // The window manager reads these when the window is mapped.
+    if (design_.BorderStyle == TBorderStyle::bsDialog) SetX11FixedFrameHints(*window_);
+    SetX11IconName(*window_, ToQt(Application->Title()));
     window_->show();
     window_->raise();
     window_->activateWindow();

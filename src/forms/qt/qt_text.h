@@ -5,11 +5,12 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <string_view>
 
 class TControlDriver;
 
 // Texts and paths are UTF-8 on this platform, the encoding of the file system.
-inline QString ToQt(const std::string& text) {
+inline QString ToQt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

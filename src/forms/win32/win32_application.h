@@ -4,11 +4,16 @@
 
 #include <windows.h>
 
-// The application's window: never shown, it owns the forms other than the
-// main form and the application's error box, carries the title,
-// and receives the system's broadcasts (a change of the regional settings).
-// Null before TApplication::Initialize().
+// The application's window: of no size, it carries the title and the
+// program's one taskbar button, owns every form and the application's
+// error box (so minimising it from the taskbar hides them all and restoring
+// it brings them back), and receives the system's broadcasts (a change of
+// the regional settings). Null before TApplication::Initialize().
 HWND ApplicationWindow();
+
+// The taskbar button shows while the main form does; showing restores the
+// application when it is minimised.
+void ShowApplicationWindow(bool show);
 
 // Hands one message on as the program's loop does: the keys that move
 // between controls go to the dialog manager of the form they are meant for.

@@ -198,11 +198,11 @@ HWND CreateControlWindow(const ChildWindowKind& kind, const TControlDesign& desi
         int row = design.ItemHeight > 0 ? design.ItemHeight : 13;
         height += row * kComboListRows + 2;
     }
-    HWND hwnd = CreateWindowExA(kind.exStyle, kind.className, design.Text.c_str(), style,
+    HWND hwnd = CreateWindowExA(kind.exStyle, kind.className, std::string(design.Text).c_str(), style,
                                 design.Left, design.Top, design.Width, height, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextControlId++)),
                                 GetModuleHandleA(nullptr), nullptr);
-    if (!hwnd) throw Exception("Cannot create the window of " + design.Name);
+    if (!hwnd) throw Exception("Cannot create the window of " + std::string(design.Name));
     window.hwnd = hwnd;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&window));
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -256,11 +256,11 @@ std::unique_ptr<TComboBoxDriver> NewComboBoxDriver(TComboBox& control,
         control, ChildWindowKind{"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL}, design,
         parent, font);
     HWND hwnd = driver->Handle();
-    for (const std::string& item : design.Items)
-        SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    for (std::string_view item : design.Items)
+        SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
     if (design.ItemHeight > 0) SendMessageA(hwnd, CB_SETITEMHEIGHT, 0, design.ItemHeight);
     // Adding items leaves the edit part alone; the design's text goes in last.
-    SetWindowTextA(hwnd, design.Text.c_str());
+    SetWindowTextA(hwnd, std::string(design.Text).c_str());
     return driver;
 }
 
@@ -268,7 +268,7 @@ std::unique_ptr<TProgressBarDriver> NewProgressBarDriver(TProgressBar& control,
                                                          const TControlDesign& design,
                                                          HWND parent) {
     TControlDesign bar = design;
-    bar.Text.clear();
+    bar.Text = {};
     auto driver =
         std::make_unique<ProgressBarDriver>(control, ChildWindowKind{PROGRESS_CLASSA, 0}, bar, parent,
                                             nullptr);

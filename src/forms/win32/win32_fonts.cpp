@@ -34,7 +34,7 @@ HFONT CreateDesignFont(const TFontDesign& font) {
     log.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     log.lfQuality = DEFAULT_QUALITY;
     log.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    lstrcpynA(log.lfFaceName, font.Name.c_str(), LF_FACESIZE);
+    lstrcpynA(log.lfFaceName, std::string(font.Name).c_str(), LF_FACESIZE);
     return CreateFontIndirectA(&log);
 }
 

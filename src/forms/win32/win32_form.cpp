@@ -45,9 +45,8 @@ Win32FormDriver::Win32FormDriver(TForm& form, const TFormDesign& design)
     : form_(form), design_(design) {
     RegisterClassOnce();
     FrameStyle frame = FrameOf(design.BorderStyle);
-    // The first form is the main form, with the taskbar button; the others
-    // belong to the application's window and have none.
-    HWND owner = Application->MainForm() ? ApplicationWindow() : nullptr;
+    // Owned by the application's window, which holds the taskbar button.
+    HWND owner = ApplicationWindow();
     int width = design.Width, height = design.Height;
     if (design.ClientWidth > 0 || design.ClientHeight > 0) {
         RECT r{0, 0, design.ClientWidth, design.ClientHeight};
@@ -55,10 +54,10 @@ Win32FormDriver::Win32FormDriver(TForm& form, const TFormDesign& design)
         width = r.right - r.left;
         height = r.bottom - r.top;
     }
-    hwnd_ = CreateWindowExA(frame.exStyle, kFormClass, design.Caption.c_str(), frame.style,
+    hwnd_ = CreateWindowExA(frame.exStyle, kFormClass, std::string(design.Caption).c_str(), frame.style,
                             design.Left, design.Top, width, height, owner, nullptr,
                             GetModuleHandleA(nullptr), this);
-    if (!hwnd_) throw Exception("Cannot create the window " + design.Name);
+    if (!hwnd_) throw Exception("Cannot create the window " + std::string(design.Name));
     scroller_.Attach(hwnd_);
     forms.push_back(this);
 }
@@ -224,13 +223,17 @@ LRESULT Win32FormDriver::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
 std::string Win32FormDriver::Caption() const { return WindowText(hwnd_); }
 
 void Win32FormDriver::Show() {
+    if (Application->MainForm() == &form_) ShowApplicationWindow(true);
     ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
 }
 
-void Win32FormDriver::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+void Win32FormDriver::Hide() {
+    ShowWindow(hwnd_, SW_HIDE);
+    if (Application->MainForm() == &form_) ShowApplicationWindow(false);
+}
 bool Win32FormDriver::Visible() const { return IsWindowVisible(hwnd_) != 0; }
 
 TRect Win32FormDriver::BoundsRect() const {
@@ -239,21 +242,8 @@ TRect Win32FormDriver::BoundsRect() const {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-// The area inside the frame, the form's own scroll bars included: the size
-// the user gave the window, whether or not its controls fit.
-int Win32FormDriver::ClientWidth() const {
-    RECT r;
-    GetClientRect(hwnd_, &r);
-    bool bar = GetWindowLongA(hwnd_, GWL_STYLE) & WS_VSCROLL;
-    return r.right + (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-}
-
-int Win32FormDriver::ClientHeight() const {
-    RECT r;
-    GetClientRect(hwnd_, &r);
-    bool bar = GetWindowLongA(hwnd_, GWL_STYLE) & WS_HSCROLL;
-    return r.bottom + (bar ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-}
+int Win32FormDriver::ClientWidth() const { return scroller_.AreaWithBars().cx; }
+int Win32FormDriver::ClientHeight() const { return scroller_.AreaWithBars().cy; }
 
 bool Win32FormDriver::Active() const { return GetActiveWindow() == hwnd_; }
 

@@ -23,7 +23,7 @@ int PositionOf(HWND hwnd, int bar) {
 void SetRange(HWND hwnd, int bar, LONG extent, LONG visible) {
     SCROLLINFO info = ScrollInfo(SIF_RANGE | SIF_PAGE);
     info.nMax = static_cast<int>(extent) - 1;
-    info.nPage = static_cast<UINT>(visible);
+    info.nPage = static_cast<UINT>(std::max<LONG>(visible, 0));
     SetScrollInfo(hwnd, bar, &info, TRUE);
 }
 
@@ -44,18 +44,30 @@ SIZE FormScroller::ContentExtent() const {
     return extent;
 }
 
+SIZE FormScroller::AreaWithBars() const {
+    RECT client;
+    GetClientRect(form_, &client);
+    const LONG style = GetWindowLongA(form_, GWL_STYLE);
+    SIZE area{client.right, client.bottom};
+    if (style & WS_VSCROLL) area.cx += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) area.cy += GetSystemMetrics(SM_CYHSCROLL);
+    return area;
+}
+
 void FormScroller::Update() {
     // Showing or hiding a bar resizes the client area, which calls back here.
     if (!form_ || updating_) return;
     updating_ = true;
-    SIZE extent = ContentExtent();
-    // Two rounds: one bar appearing can make the other one necessary.
-    for (int round = 0; round < 2; ++round) {
-        RECT client;
-        GetClientRect(form_, &client);
-        SetRange(form_, SB_HORZ, extent.cx, client.right);
-        SetRange(form_, SB_VERT, extent.cy, client.bottom);
-    }
+    // Which bars the controls need is decided on the area without any bar,
+    // the same whichever bars show now. A bar takes room from the other
+    // direction, so one bar can make the other one needed.
+    const SIZE extent = ContentExtent(), area = AreaWithBars();
+    bool horizontal = extent.cx > area.cx, vertical = extent.cy > area.cy;
+    if (horizontal && !vertical) vertical = extent.cy > area.cy - GetSystemMetrics(SM_CYHSCROLL);
+    if (vertical && !horizontal) horizontal = extent.cx > area.cx - GetSystemMetrics(SM_CXVSCROLL);
+    // A page that covers the whole range hides its bar.
+    SetRange(form_, SB_HORZ, extent.cx, area.cx - (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    SetRange(form_, SB_VERT, extent.cy, area.cy - (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0));
     // A larger client area may leave less to scroll: the system has moved
     // the thumbs; the controls follow.
     ScrollTo(PositionOf(form_, SB_HORZ), PositionOf(form_, SB_VERT));

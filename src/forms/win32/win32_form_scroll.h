@@ -11,6 +11,9 @@ public:
     void Update();
     // WM_HSCROLL (SB_HORZ) or WM_VSCROLL (SB_VERT) with its request.
     void Scroll(int bar, WPARAM request);
+    // The client area with the form's own bars counted in: the size the
+    // user gave the window, whether or not its controls fit.
+    SIZE AreaWithBars() const;
 
 private:
     SIZE ContentExtent() const;
