@@ -14,9 +14,9 @@
 
 namespace {
 
-// Reads are large, for few system calls; the written block stays in the
-// processor's cache.
-constexpr std::size_t kReadBlockSize = 1 << 18;
+// Both blocks stay in the processor's cache: at 50 MiB, reads of 64 KiB
+// took less time than reads of 256 KiB or 1 MiB.
+constexpr std::size_t kReadBlockSize = 1 << 16;
 constexpr std::size_t kWriteBlockSize = 1 << 16;
 
 class RecordRun {

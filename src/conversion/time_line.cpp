@@ -7,6 +7,10 @@
 
 #include "decimal_number.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsSpace(char c) {
@@ -75,17 +79,71 @@ struct FixedShape {
     static constexpr std::array<char, kLength> kText = Text();
 };
 
-// One test per position, unrolled at compile time.
+// One test per position, unrolled at compile time: where there is no SSE2
+// (the 32-bit Windows program), and to check the other against.
 template <int HourDigits, std::size_t... I>
-bool MatchesShape(const char* p, std::index_sequence<I...>) {
+bool MatchesShapeAt(const char* p, std::index_sequence<I...>) {
     constexpr auto& kText = FixedShape<HourDigits>::kText;
     return ((kText[I] == 'd' ? IsDigit(p[I]) : p[I] == kText[I]) && ...);
+}
+
+template <int HourDigits>
+bool MatchesShapeByPosition(const char* p) {
+    return MatchesShapeAt<HourDigits>(p, std::make_index_sequence<FixedShape<HourDigits>::kLength>());
+}
+
+#if defined(__SSE2__)
+// Per position of a shape: all ones where a digit belongs, and the
+// character that belongs there otherwise.
+template <int HourDigits>
+struct ShapeMasks {
+    using Shape = FixedShape<HourDigits>;
+    static constexpr auto Make(bool digits) {
+        std::array<char, Shape::kLength> mask{};
+        for (std::size_t i = 0; i < Shape::kLength; ++i) {
+            bool digit = Shape::kText[i] == 'd';
+            mask[i] = digits ? (digit ? static_cast<char>(0xFF) : 0) : (digit ? 0 : Shape::kText[i]);
+        }
+        return mask;
+    }
+    static constexpr auto kDigitPlaces = Make(true);
+    static constexpr auto kLiterals = Make(false);
+};
+
+// Every position at once, in overlapping sixteen-byte loads.
+template <int HourDigits>
+bool MatchesShapeSixteenAtATime(const char* p) {
+    using Masks = ShapeMasks<HourDigits>;
+    constexpr std::size_t kLength = FixedShape<HourDigits>::kLength;
+    static_assert(kLength > 16 && kLength <= 48);
+    auto matches16 = [p](std::size_t at) {
+        auto load = [](const char* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
+        const __m128i text = load(p + at);
+        const __m128i places = load(Masks::kDigitPlaces.data() + at);
+        const __m128i fromZero = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+        const __m128i isLiteral = _mm_cmpeq_epi8(text, load(Masks::kLiterals.data() + at));
+        const __m128i good = _mm_or_si128(_mm_and_si128(places, isDigit), _mm_andnot_si128(places, isLiteral));
+        return _mm_movemask_epi8(good) == 0xFFFF;
+    };
+    if (!matches16(0)) return false;
+    if (kLength > 32 && !matches16(16)) return false;
+    return matches16(kLength - 16);
+}
+#endif
+
+template <int HourDigits, bool Portably>
+bool MatchesShape(const char* p) {
+#if defined(__SSE2__)
+    if constexpr (!Portably) return MatchesShapeSixteenAtATime<HourDigits>(p);
+#endif
+    return MatchesShapeByPosition<HourDigits>(p);
 }
 
 // The line must hold at least the shape's length. Whatever follows the
 // shape must not continue the last number, which the scan would then read
 // on (a digit, a point, an exponent).
-template <int HourDigits>
+template <int HourDigits, bool Portably>
 bool ReadFixedShape(std::string_view line, TimeFields& fields) {
     using Shape = FixedShape<HourDigits>;
     const char* p = line.data();
@@ -93,7 +151,7 @@ bool ReadFixedShape(std::string_view line, TimeFields& fields) {
         const char follower = p[Shape::kLength];
         if (IsDigit(follower) || follower == '.' || follower == 'e' || follower == 'E') return false;
     }
-    if (!MatchesShape<HourDigits>(p, std::make_index_sequence<Shape::kLength>())) return false;
+    if (!MatchesShape<HourDigits, Portably>(p)) return false;
     auto digitsAt = [p](std::size_t at, int count) {
         std::uint32_t value = 0;
         for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
@@ -107,6 +165,21 @@ bool ReadFixedShape(std::string_view line, TimeFields& fields) {
         fields[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
     }
     return true;
+}
+
+// By the width of the start's hours.
+template <bool Portably>
+bool ReadUsualShape(std::string_view line, TimeFields& fields) {
+    std::size_t hourDigits = 0;
+    while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
+    auto fits = [&line](std::size_t length) { return line.size() >= length; };
+    switch (hourDigits) {
+        case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1, Portably>(line, fields);
+        case 2: return fits(FixedShape<2>::kLength) && ReadFixedShape<2, Portably>(line, fields);
+        case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3, Portably>(line, fields);
+        case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4, Portably>(line, fields);
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -131,18 +204,10 @@ int ScanTimeLine(const char* text, TimeFields& fields) {
     return stored;
 }
 
-// By the width of the start's hours.
-bool ReadUsualTimeLine(std::string_view line, TimeFields& fields) {
-    std::size_t hourDigits = 0;
-    while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
-    auto fits = [&line](std::size_t length) { return line.size() >= length; };
-    switch (hourDigits) {
-        case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1>(line, fields);
-        case 2: return fits(FixedShape<2>::kLength) && ReadFixedShape<2>(line, fields);
-        case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3>(line, fields);
-        case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4>(line, fields);
-        default: return false;
-    }
+bool ReadUsualTimeLine(std::string_view line, TimeFields& fields) { return ReadUsualShape<false>(line, fields); }
+
+bool ReadUsualTimeLinePortably(std::string_view line, TimeFields& fields) {
+    return ReadUsualShape<true>(line, fields);
 }
 
 void ScanTimeLine(std::string_view line, TimeFields& fields, std::string& copy) {

@@ -13,10 +13,14 @@
 int ScanTimeLine(const char* text, TimeFields& fields);
 
 // The usual time line, "HH:MM:SS,mmm --> HH:MM:SS,mmm" with one to four
-// hour digits (the same number at both ends), read by position without a
-// NUL-terminated copy. Stores what ScanTimeLine would store and gives true;
-// false, nothing stored, for any other line.
+// hour digits (the same number at both ends), read in place without a
+// NUL-terminated copy; matched sixteen bytes at a time with SSE2. Stores
+// what ScanTimeLine would store and gives true; false, nothing stored, for
+// any other line.
 bool ReadUsualTimeLine(std::string_view line, TimeFields& fields);
+// The same by the position-by-position match alone, which is what a build
+// without SSE2 (the 32-bit Windows program) runs; for the tests.
+bool ReadUsualTimeLinePortably(std::string_view line, TimeFields& fields);
 
 // A line as read (no NUL after it): by ReadUsualTimeLine where it takes the
 // line, else by ScanTimeLine over a copy in `copy`.

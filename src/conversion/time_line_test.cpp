@@ -142,7 +142,8 @@ std::string SomeShapeLine(std::mt19937& random, int hourDigits) {
 
 // The in-place reader takes lines of every width it knows, and gives for
 // each line it takes what the general scan gives; it leaves every other
-// line untouched.
+// line untouched. Its sixteen-byte match takes the lines the portable one
+// takes.
 TEST(ReadUsualTimeLine, AgreesWithTheScanForEveryHourWidth) {
     std::mt19937 random(31);
     int taken[6] = {};
@@ -151,8 +152,12 @@ TEST(ReadUsualTimeLine, AgreesWithTheScanForEveryHourWidth) {
             const std::string line = SomeShapeLine(random, hourDigits);
             TimeFields expected = Untouched();
             const int stored = ScanTimeLine(line.c_str(), expected);
+            TimeFields portably = Untouched();
+            const bool takenPortably = ReadUsualTimeLinePortably(line, portably);
             TimeFields fields = Untouched();
-            if (ReadUsualTimeLine(line, fields)) {
+            ASSERT_EQ(ReadUsualTimeLine(line, fields), takenPortably) << line;
+            ASSERT_EQ(fields, portably) << line;
+            if (takenPortably) {
                 ++taken[hourDigits];
                 ASSERT_EQ(stored, 8) << line;
                 ASSERT_EQ(fields, expected) << line;
