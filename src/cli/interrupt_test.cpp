@@ -65,6 +65,9 @@ Stopped Collect(pid_t pid, int errPipe) {
 }
 
 TEST(StopSignals, RemoveTheRunsOutputsAndNothingElse) {
+#ifdef LUMETTA_CONVERT_UNDER_EMULATOR
+    GTEST_SKIP() << "the program is started directly here, which only the build machine's own programs can be";
+#endif
     std::signal(SIGPIPE, SIG_IGN);  // the pipe's reader may be gone
     const struct {
         int signal;

@@ -59,6 +59,9 @@ std::vector<std::string> SplitAtReturns(const std::string& text) {
 }
 
 TEST(ProgressOnTerminal, OneLineRedrawnInPlaceAtTheTerminalsWidth) {
+#ifdef LUMETTA_CONVERT_UNDER_EMULATOR
+    GTEST_SKIP() << "the program is started directly here, which only the build machine's own programs can be";
+#endif
     TempDir dir;
     const std::string input =
         dir.File("Episode 07 - The long night of the very long file name, part one.srt");
