@@ -108,8 +108,10 @@ bool FileRun::OpenFirstPart() {
         Fail(kErrorOpeningOutput, outputPath_, output_.ErrorText());
         return false;
     }
-    // Whatever the standard output was given as, it is not emptied here.
-    if (output_.Identity().IsSameAs(input_.Identity())) {
+    // Whatever the standard output was given as, it is not emptied here. A
+    // terminal may well be both ends, as for any filter typed at; a disk
+    // file that is the input would be written while it is read.
+    if (output_.IsDiskFile() && output_.Identity().IsSameAs(input_.Identity())) {
         Fail(kErrorOutputIsInput, outputPath_);
         return false;
     }

@@ -170,4 +170,24 @@ TEST(ConvertFilePosix, StandardInputAndOutput) {
     }
 }
 
+// A device (a terminal, say) may be both ends, as for any filter typed at;
+// only a disk file is refused as both.
+TEST(ConvertFilePosix, OneDeviceAsStandardInputAndOutput) {
+    int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    RecordingHost host;
+    RunOptions options;
+    options.standardInput = options.standardOutput = true;
+    int result;
+    {
+        StandardStreamAs input(STDIN_FILENO, in), output(STDOUT_FILENO, out);
+        result = ConvertFile("-", "-", 25, host, options);
+    }
+    ::close(in);
+    ::close(out);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(host.statusTexts.empty());
+}
+
 }  // namespace
