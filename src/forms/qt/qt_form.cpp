@@ -160,12 +160,16 @@ void TQtFormDriver::Show() {
     }
     shownOnce_ = true;
     // Once the window manager has put its frame around the window, make the
-    // outer size the designed one. Gives up quietly where there is no frame.
+    // outer size the designed one. Gives up quietly where there is no frame,
+    // and where the window was given another size meanwhile (by the user,
+    // say), which stands.
     auto* timer = new QTimer(window_);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, window_, [this, timer, tries = 0]() mutable {
+    QObject::connect(timer, &QTimer::timeout, window_, [this, timer, tries = 0, shown = window_->size()]() mutable {
         const QSize outer = window_->frameGeometry().size(), inner = window_->size();
-        if (outer != inner) {
+        if (inner != shown) {
+            timer->deleteLater();
+        } else if (outer != inner) {
             window_->resize(design_.Width - (outer.width() - inner.width()),
                             design_.Height - (outer.height() - inner.height()));
             timer->deleteLater();

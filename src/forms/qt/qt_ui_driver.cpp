@@ -97,9 +97,17 @@ public:
 
     void MoveAndResize(TForm& form, int left, int top, int clientWidth, int clientHeight) override {
         QWidget* window = WindowOf(form);
-        window->move(left, top);
-        window->resize(clientWidth, clientHeight);
-        QCoreApplication::processEvents();
+        // The platform may still deliver the geometry of an earlier step
+        // (on a loaded machine, late): a user's drag ends where the user
+        // lets go, so this one does too.
+        const QSize wanted(clientWidth, clientHeight);
+        for (int tries = 0; tries < 50; ++tries) {
+            window->move(left, top);
+            window->resize(wanted);
+            QTest::qWait(tries == 0 ? 0 : 20);
+            QCoreApplication::processEvents();
+            if (window->size() == wanted && window->pos() == QPoint(left, top)) break;
+        }
     }
 
     void QueueFileDialogAnswer(const TFileDialogAnswer& answer) override { answers_.push_back(answer); }
