@@ -70,17 +70,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // same fields when it takes the line, none touched when it leaves it to
     // the scan.
     TimeFields inPlace = UntouchedFields();
-    if (ReadUsualTimeLine(text, inPlace)) {
+    WholeTimeFields inPlaceWhole{};
+    const bool usual = ReadUsualTimeLine(text, inPlace, inPlaceWhole);
+    if (usual) {
         FUZZ_CHECK(stored == 8);
         for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], fields[i]));
+        WholeTimeFields fromFloats{};
+        FUZZ_CHECK(AsWholeTimeFields(fields, fromFloats) && fromFloats == inPlaceWhole);
     } else {
         for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], Untouched(i)));
     }
     // And the run's way over a line as read, whichever of the two it takes;
     // up to a NUL, since a line in the input has none after it.
     TimeFields asRead = UntouchedFields();
+    WholeTimeFields asReadWhole{};
     std::string copy;
-    ScanTimeLine(std::string_view(text.c_str()), asRead, copy);
+    const bool readUsual = ScanTimeLine(std::string_view(text.c_str()), asRead, asReadWhole, copy);
+    if (text.find('\0') == std::string::npos) FUZZ_CHECK(readUsual == usual);
     for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(asRead[i], fields[i]));
 
     if (LibraryScanAgrees(text.c_str())) {
@@ -106,6 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TimeLineToFrames(fields, wholeRate, start, end);
         FUZZ_CHECK(start == TimeToFrame(fields[0], fields[1], fields[2], fields[3], rate));
         FUZZ_CHECK(end == TimeToFrame(fields[4], fields[5], fields[6], fields[7], rate));
+        if (usual) {
+            std::int32_t wholeStart = 0, wholeEnd = 0;
+            TimeLineToFrames(inPlaceWhole, fields, wholeRate, wholeStart, wholeEnd);
+            FUZZ_CHECK(wholeStart == start && wholeEnd == end);
+        }
         // A time code of whole seconds alone reaches the split threshold of
         // the same seconds exactly.
         for (float value : fields) {

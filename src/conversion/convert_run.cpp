@@ -62,6 +62,7 @@ private:
     std::string timeLineCopy_;  // a time line NUL-terminated for the general scan
     std::string rewritten_;     // a text line as the text filter gave it
     TimeFields times_{};  // 0 until the first time line of this run
+    WholeTimeFields wholeTimes_{};  // the same, where the usual reader took the line
     std::int32_t startFrame_ = 0;
     std::int32_t endFrame_ = 0;
     const std::int32_t splitThreshold_;  // 0: never switch
@@ -96,8 +97,10 @@ RunEnd RecordRun::ReadRecords() {
 
         read = ReadRecordLine();
         if (read != TextReader::Result::Line) return Ended(read);
-        ScanTimeLine(line_, times_, timeLineCopy_);
-        TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
+        if (ScanTimeLine(line_, times_, wholeTimes_, timeLineCopy_))
+            TimeLineToFrames(wholeTimes_, times_, rate_, startFrame_, endFrame_);
+        else
+            TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
 
         read = ReadRecordLine();
         if (read != TextReader::Result::Line) return Ended(read);

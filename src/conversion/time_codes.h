@@ -57,6 +57,11 @@ private:
 // where they give the same frame.
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
                       std::int32_t& startFrame, std::int32_t& endFrame);
+// The same for fields already known whole: `whole` holds `fields` as
+// AsWholeTimeFields gives them, which the usual time line reader fills
+// without going through floats. Inline, as it runs for every record.
+inline void TimeLineToFrames(const WholeTimeFields& whole, const TimeFields& fields, const WholeTimeRate& rate,
+                             std::int32_t& startFrame, std::int32_t& endFrame);
 
 // Why the integers give the same frame. With whole fields below 2^20 the
 // extended arithmetic forms the whole seconds t = h·3600 + m·60 + s exactly
@@ -79,4 +84,12 @@ inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame)
     if (whole > 0x7FFFFFFF || remainder - margin_ > marginSpan_) return false;
     frame = static_cast<std::int32_t>(whole);
     return true;
+}
+
+inline void TimeLineToFrames(const WholeTimeFields& whole, const TimeFields& fields, const WholeTimeRate& rate,
+                             std::int32_t& startFrame, std::int32_t& endFrame) {
+    if (rate.Frame(&whole[0], startFrame) && rate.Frame(&whole[4], endFrame)) return;
+    // Near a whole frame: the long way, which gives the integers' frames
+    // wherever they are sure.
+    TimeLineToFrames(fields, rate, startFrame, endFrame);
 }

@@ -144,7 +144,7 @@ bool MatchesShape(const char* p) {
 // shape must not continue the last number, which the scan would then read
 // on (a digit, a point, an exponent).
 template <int HourDigits, bool Portably>
-bool ReadFixedShape(std::string_view line, TimeFields& fields) {
+bool ReadFixedShape(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
     using Shape = FixedShape<HourDigits>;
     const char* p = line.data();
     if (line.size() > Shape::kLength) {
@@ -155,29 +155,31 @@ bool ReadFixedShape(std::string_view line, TimeFields& fields) {
     auto digitsAt = [p](std::size_t at, int count) {
         std::uint32_t value = 0;
         for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
-        return static_cast<float>(value);  // exact: at most four digits
+        return value;
     };
     for (std::size_t end = 0; end < 2; ++end) {
         const std::size_t at = end * Shape::kEndHours;
-        fields[4 * end] = digitsAt(at, HourDigits);
-        fields[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
-        fields[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
-        fields[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
+        whole[4 * end] = digitsAt(at, HourDigits);
+        whole[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
+        whole[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
+        whole[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
     }
+    // Exact: at most four digits.
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = static_cast<float>(whole[i]);
     return true;
 }
 
 // By the width of the start's hours.
 template <bool Portably>
-bool ReadUsualShape(std::string_view line, TimeFields& fields) {
+bool ReadUsualShape(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
     std::size_t hourDigits = 0;
     while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
     auto fits = [&line](std::size_t length) { return line.size() >= length; };
     switch (hourDigits) {
-        case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1, Portably>(line, fields);
-        case 2: return fits(FixedShape<2>::kLength) && ReadFixedShape<2, Portably>(line, fields);
-        case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3, Portably>(line, fields);
-        case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4, Portably>(line, fields);
+        case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1, Portably>(line, fields, whole);
+        case 2: return fits(FixedShape<2>::kLength) && ReadFixedShape<2, Portably>(line, fields, whole);
+        case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3, Portably>(line, fields, whole);
+        case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4, Portably>(line, fields, whole);
         default: return false;
     }
 }
@@ -204,14 +206,17 @@ int ScanTimeLine(const char* text, TimeFields& fields) {
     return stored;
 }
 
-bool ReadUsualTimeLine(std::string_view line, TimeFields& fields) { return ReadUsualShape<false>(line, fields); }
-
-bool ReadUsualTimeLinePortably(std::string_view line, TimeFields& fields) {
-    return ReadUsualShape<true>(line, fields);
+bool ReadUsualTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
+    return ReadUsualShape<false>(line, fields, whole);
 }
 
-void ScanTimeLine(std::string_view line, TimeFields& fields, std::string& copy) {
-    if (ReadUsualTimeLine(line, fields)) return;
+bool ReadUsualTimeLinePortably(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
+    return ReadUsualShape<true>(line, fields, whole);
+}
+
+bool ScanTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole, std::string& copy) {
+    if (ReadUsualTimeLine(line, fields, whole)) return true;
     copy.assign(line);
     ScanTimeLine(copy.c_str(), fields);
+    return false;
 }

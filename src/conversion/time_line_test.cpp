@@ -112,12 +112,13 @@ TEST(ScanTimeLine, LineInPlaceReadsNothingPastIt) {
         ScanTimeLine(copy.c_str(), expected);
 
         TimeFields fields = Untouched();
+        WholeTimeFields whole{};
         std::string scratch;
-        ScanTimeLine(line, fields, scratch);
+        EXPECT_EQ(ScanTimeLine(line, fields, whole, scratch), c.usual) << testing::PrintToString(c.bytes);
         EXPECT_EQ(fields, expected) << testing::PrintToString(c.bytes);
 
         TimeFields usual = Untouched();
-        EXPECT_EQ(ReadUsualTimeLine(line, usual), c.usual) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(ReadUsualTimeLine(line, usual, whole), c.usual) << testing::PrintToString(c.bytes);
         EXPECT_EQ(usual, c.usual ? expected : Untouched()) << testing::PrintToString(c.bytes);
     }
 }
@@ -153,14 +154,21 @@ TEST(ReadUsualTimeLine, AgreesWithTheScanForEveryHourWidth) {
             TimeFields expected = Untouched();
             const int stored = ScanTimeLine(line.c_str(), expected);
             TimeFields portably = Untouched();
-            const bool takenPortably = ReadUsualTimeLinePortably(line, portably);
+            WholeTimeFields wholePortably{};
+            const bool takenPortably = ReadUsualTimeLinePortably(line, portably, wholePortably);
             TimeFields fields = Untouched();
-            ASSERT_EQ(ReadUsualTimeLine(line, fields), takenPortably) << line;
+            WholeTimeFields whole{};
+            ASSERT_EQ(ReadUsualTimeLine(line, fields, whole), takenPortably) << line;
             ASSERT_EQ(fields, portably) << line;
+            ASSERT_EQ(whole, wholePortably) << line;
             if (takenPortably) {
                 ++taken[hourDigits];
                 ASSERT_EQ(stored, 8) << line;
                 ASSERT_EQ(fields, expected) << line;
+                // The whole fields are the ones the frames take from the floats.
+                WholeTimeFields fromFloats{};
+                ASSERT_TRUE(AsWholeTimeFields(expected, fromFloats)) << line;
+                ASSERT_EQ(whole, fromFloats) << line;
             } else {
                 ASSERT_EQ(fields, Untouched()) << line;
             }
