@@ -101,6 +101,10 @@ TEST_F(RunOptionsTest, InterruptedRunRemovesOnlyWhatItMade) {
         {"name taken over", 2, false, true, 1, kUsers, "<none>"},
     };
     for (const auto& c : cases) {
+#ifdef _WIN32
+        // Windows lets no other file take the name of one the run holds open.
+        if (c.takenOver) continue;
+#endif
         const std::string srt = kTwoRecords + "3\n00:01:08,000 --> 00:01:09,000\nEnd\n\n";
         WriteBytes(input, srt);
         WriteBytes(output, "an older output, emptied by the run");
