@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "run_converter.h"
 #include "test_support.h"
 #include "test_videos.h"
 
@@ -32,21 +33,6 @@ TEST(ParseCommandLine, TheRateFromAVideoAndTheFlags) {
         {"--rate-from"}, {"--markup=yes", "a.srt"}, {"-vv", "a.srt"},
     };
     for (const auto& args : refused) EXPECT_THROW(ParseCommandLine(args), UsageError) << testing::PrintToString(args);
-}
-
-struct Finished {
-    int status;
-    std::string err;
-};
-
-Finished RunConverter(const std::string& arguments) {
-    std::string command = std::string(LUMETTA_CONVERT_PATH) + " " + arguments + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string err;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "run_converter.h"
 #include "test_support.h"
 
 namespace {
@@ -43,22 +44,6 @@ TEST(DefaultOutputName, ReplacesTheExtensionOfTheFileName) {
     };
     for (const auto& c : cases) EXPECT_EQ(DefaultOutputName(c.input, "/"), c.output) << c.input;
     EXPECT_EQ(DefaultOutputName("C:\\a.b\\movie", "\\/:"), "C:\\a.b\\movie.sub");
-}
-
-struct Finished {
-    int status;
-    std::string err;
-};
-
-// Runs the real program with stderr captured (not a terminal: no bar).
-Finished RunConverter(const std::string& arguments) {
-    std::string command = std::string(LUMETTA_CONVERT_PATH) + " 2>&1 >/dev/null </dev/null " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string err;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
 }
 
 TEST(LumettaConvert, ExitStatusAndMessages) {
