@@ -157,15 +157,20 @@ bool ReadFixedShape(std::string_view line, TimeFields& fields, WholeTimeFields& 
         for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
         return value;
     };
+    // Each field as it is read, the float too (exact: at most four digits).
+    // A second pass over `whole` would load it in wide pieces before the
+    // stores just made had reached memory.
+    auto store = [&fields, &whole](std::size_t i, std::uint32_t value) {
+        whole[i] = value;
+        fields[i] = static_cast<float>(value);
+    };
     for (std::size_t end = 0; end < 2; ++end) {
         const std::size_t at = end * Shape::kEndHours;
-        whole[4 * end] = digitsAt(at, HourDigits);
-        whole[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
-        whole[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
-        whole[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
+        store(4 * end, digitsAt(at, HourDigits));
+        store(4 * end + 1, digitsAt(at + HourDigits + 1, 2));
+        store(4 * end + 2, digitsAt(at + HourDigits + 4, 2));
+        store(4 * end + 3, digitsAt(at + HourDigits + 7, 3));
     }
-    // Exact: at most four digits.
-    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = static_cast<float>(whole[i]);
     return true;
 }
 
