@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(end == TimeToFrame(fields[4], fields[5], fields[6], fields[7], rate));
         if (usual) {
             std::int32_t wholeStart = 0, wholeEnd = 0;
-            TimeLineToFrames(inPlaceWhole, fields, wholeRate, wholeStart, wholeEnd);
+            TimeLineToFrames(inPlaceWhole, wholeRate, wholeStart, wholeEnd);
             FUZZ_CHECK(wholeStart == start && wholeEnd == end);
         }
         // A time code of whole seconds alone reaches the split threshold of

@@ -98,7 +98,7 @@ RunEnd RecordRun::ReadRecords() {
         read = ReadRecordLine();
         if (read != TextReader::Result::Line) return Ended(read);
         if (ScanTimeLine(line_, times_, wholeTimes_, timeLineCopy_))
-            TimeLineToFrames(wholeTimes_, times_, rate_, startFrame_, endFrame_);
+            TimeLineToFrames(wholeTimes_, rate_, startFrame_, endFrame_);
         else
             TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
 

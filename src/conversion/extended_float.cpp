@@ -96,12 +96,16 @@ ExtendedFloat ExtendedFloat::FromFloat(float value) {
 }
 
 ExtendedFloat ExtendedFloat::FromInt32(std::int32_t value) {
+    ExtendedFloat magnitude = FromUInt64(value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                                   : static_cast<std::uint64_t>(value));
+    magnitude.negative = value < 0;
+    return magnitude;
+}
+
+ExtendedFloat ExtendedFloat::FromUInt64(std::uint64_t value) {
     if (value == 0) return Special(Kind::Zero, false);
-    const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                             : static_cast<std::uint64_t>(value);
-    const int shift = std::countl_zero(magnitude);
-    return {Kind::Finite, negative, -shift, magnitude << shift};
+    const int shift = std::countl_zero(value);
+    return {Kind::Finite, false, -shift, value << shift};
 }
 
 ExtendedFloat operator*(const ExtendedFloat& a, const ExtendedFloat& b) {

@@ -20,6 +20,7 @@ struct ExtendedFloat {
 
     static ExtendedFloat FromFloat(float value);      // exact
     static ExtendedFloat FromInt32(std::int32_t value);  // exact
+    static ExtendedFloat FromUInt64(std::uint64_t value);  // exact
 };
 
 ExtendedFloat operator*(const ExtendedFloat& a, const ExtendedFloat& b);

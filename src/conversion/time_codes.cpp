@@ -80,13 +80,21 @@ std::int32_t TimeToFrame(float hours, float minutes, float seconds, float millis
     return TruncateToFrame(FramesOfTime(hours, minutes, seconds, milliseconds, rate));
 }
 
+std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate) {
+    const std::uint64_t seconds = (std::uint64_t{time[0]} * 60 + time[1]) * 60 + time[2];
+    const ExtendedFloat c = kExtendedThousandth * ExtendedFloat::FromUInt64(time[3]);
+    const ExtendedFloat t = ExtendedFloat::FromUInt64(seconds) + c;
+    return TruncateToFrame(t * ExtendedFloat::FromFloat(rate));
+}
+
 // The usual whole fields go the integer way.
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& wholeRate,
                       std::int32_t& startFrame, std::int32_t& endFrame) {
     WholeTimeFields whole;
-    if (AsWholeTimeFields(fields, whole) && wholeRate.Frame(&whole[0], startFrame) &&
-        wholeRate.Frame(&whole[4], endFrame))
+    if (AsWholeTimeFields(fields, whole)) {
+        TimeLineToFrames(whole, wholeRate, startFrame, endFrame);
         return;
+    }
     ExtendedFrames(fields, wholeRate.Value(), startFrame, endFrame);
 }
 

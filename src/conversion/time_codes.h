@@ -53,14 +53,22 @@ private:
     std::uint64_t marginSpan_ = 0;  // divisor_ - 2 × margin_: remainders from margin_ on that keep it
 };
 
+// The frame of whole fields (`time` as AsWholeTimeFields gives them), by
+// the extended arithmetic with the whole seconds formed in integers: for
+// fields below 2^20 the extended arithmetic forms them exactly as well
+// (h·60, ·60, m·60 and their sums with s are integers below 2^32), so only
+// the milliseconds' product, the sum and the product with the rate are
+// rounded. The same frame as TimeToFrame of the fields as floats.
+std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate);
+
 // TimeToFrame of the start fields and of the end fields, in integers
 // where they give the same frame.
 void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
                       std::int32_t& startFrame, std::int32_t& endFrame);
-// The same for fields already known whole: `whole` holds `fields` as
-// AsWholeTimeFields gives them, which the usual time line reader fills
-// without going through floats. Inline, as it runs for every record.
-inline void TimeLineToFrames(const WholeTimeFields& whole, const TimeFields& fields, const WholeTimeRate& rate,
+// The same for fields already known whole, which the usual time line
+// reader fills without going through floats. Inline, as it runs for every
+// record.
+inline void TimeLineToFrames(const WholeTimeFields& whole, const WholeTimeRate& rate,
                              std::int32_t& startFrame, std::int32_t& endFrame);
 
 // Why the integers give the same frame. With whole fields below 2^20 the
@@ -86,10 +94,10 @@ inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame)
     return true;
 }
 
-inline void TimeLineToFrames(const WholeTimeFields& whole, const TimeFields& fields, const WholeTimeRate& rate,
+// Near a whole frame the integers cannot tell, and that one end is done
+// the long way.
+inline void TimeLineToFrames(const WholeTimeFields& whole, const WholeTimeRate& rate,
                              std::int32_t& startFrame, std::int32_t& endFrame) {
-    if (rate.Frame(&whole[0], startFrame) && rate.Frame(&whole[4], endFrame)) return;
-    // Near a whole frame: the long way, which gives the integers' frames
-    // wherever they are sure.
-    TimeLineToFrames(fields, rate, startFrame, endFrame);
+    if (!rate.Frame(&whole[0], startFrame)) startFrame = WholeTimeToFrame(&whole[0], rate.Value());
+    if (!rate.Frame(&whole[4], endFrame)) endFrame = WholeTimeToFrame(&whole[4], rate.Value());
 }

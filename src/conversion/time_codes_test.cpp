@@ -90,14 +90,20 @@ bool FrameOfWholeTime(const WholeTimeRate& rate, float h, float m, float s, floa
     return AsWholeTimeFields({h, m, s, ms, 0, 0, 0, 0}, whole) && rate.Frame(&whole[0], frame);
 }
 
-// Wherever the integer way gives a frame, it is the extended arithmetic's.
+// Wherever the integer way gives a frame, it is the extended arithmetic's;
+// and the extended arithmetic over whole seconds formed in integers, which
+// takes the rest, gives it everywhere.
 void ExpectSameFrameWhereGiven(const WholeTimeRate& rate, float h, float m, float s, float ms,
                                int& given) {
+    const std::int32_t expected = TimeToFrame(h, m, s, ms, rate.Value());
+    WholeTimeFields whole;
+    ASSERT_TRUE(AsWholeTimeFields({h, m, s, ms, 0, 0, 0, 0}, whole));
+    ASSERT_EQ(WholeTimeToFrame(&whole[0], rate.Value()), expected)
+        << h << ":" << m << ":" << s << "," << ms << " at " << rate.Value();
     std::int32_t frame = -7;
     if (!FrameOfWholeTime(rate, h, m, s, ms, frame)) return;
     ++given;
-    ASSERT_EQ(frame, TimeToFrame(h, m, s, ms, rate.Value()))
-        << h << ":" << m << ":" << s << "," << ms << " at " << rate.Value();
+    ASSERT_EQ(frame, expected) << h << ":" << m << ":" << s << "," << ms << " at " << rate.Value();
 }
 
 TEST(WholeTimeRate, EveryMillisecondOfSpreadTimesAtUsualRates) {
@@ -123,8 +129,11 @@ TEST(WholeTimeRate, RandomFieldsAndRates) {
     std::uniform_int_distribution<std::uint32_t> rateBits(0x00800000, 0x7F7FFFFF);  // positive normals
     int given = 0;
     for (int i = 0; i < 200000; ++i) {
-        const float rate = i % 2 ? std::bit_cast<float>(rateBits(random))
-                                 : static_cast<float>(small(random) + 1) / 4.0f;
+        // Every fourth rate any bit pattern at all: negative, zero,
+        // subnormal, infinite or NaN, which only the long way takes.
+        const float rate = i % 4 == 3 ? std::bit_cast<float>(static_cast<std::uint32_t>(random()))
+                           : i % 2    ? std::bit_cast<float>(rateBits(random))
+                                      : static_cast<float>(small(random) + 1) / 4.0f;
         const WholeTimeRate whole(rate);
         auto pick = [&] { return static_cast<float>(i % 3 ? small(random) : field(random)); };
         const float h = pick(), m = pick(), s = pick(), ms = pick();
@@ -163,6 +172,11 @@ TEST(WholeTimeRate, LeavesTheDoubtfulAndTheUnusualToTheLongWay) {
         const WholeTimeRate whole(c.rate);
         std::int32_t frame = -7;
         const bool given = FrameOfWholeTime(whole, c.h, c.m, c.s, c.ms, frame);
+        WholeTimeFields wholeFields;
+        if (AsWholeTimeFields({c.h, c.m, c.s, c.ms, 0, 0, 0, 0}, wholeFields)) {
+            EXPECT_EQ(WholeTimeToFrame(&wholeFields[0], c.rate), TimeToFrame(c.h, c.m, c.s, c.ms, c.rate))
+                << c.h << ":" << c.m << ":" << c.s << "," << c.ms << " at " << c.rate;
+        }
         if (given) {
             EXPECT_EQ(frame, TimeToFrame(c.h, c.m, c.s, c.ms, c.rate));
             EXPECT_TRUE(std::signbit(c.h)) << "only the negative zero may be given";
@@ -215,7 +229,7 @@ TEST(WholeTimeRate, TimeLinesGetTheExtendedFrames) {
             WholeTimeFields wholeFields{};
             if (AsWholeTimeFields(f, wholeFields)) {
                 std::int32_t wholeStart = -7, wholeEnd = -7;
-                TimeLineToFrames(wholeFields, f, whole, wholeStart, wholeEnd);
+                TimeLineToFrames(wholeFields, whole, wholeStart, wholeEnd);
                 EXPECT_EQ(wholeStart, start);
                 EXPECT_EQ(wholeEnd, end);
             }
