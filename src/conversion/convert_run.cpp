@@ -44,6 +44,7 @@ private:
     bool WritePartHeader();
     void WriteHead();
     void WriteText(std::string_view text);
+    [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
     bool Interrupted() const { return options_.interrupted != nullptr && *options_.interrupted != 0; }
@@ -191,15 +192,20 @@ void RecordRun::WriteHead() {
 }
 
 // A text from the line just read, or what the text filter makes of it.
-void RecordRun::WriteText(std::string_view text) {
+// Inline, as it runs for every line; the filter's way stays apart.
+inline void RecordRun::WriteText(std::string_view text) {
     if (options_.textFilter) {
-        options_.textFilter->RewriteLine(text, rewritten_);
-        writer_.Write(rewritten_);
+        WriteFilteredText(text);
     } else if (reader_.LineIsPadded()) {
         writer_.WritePaddedWithoutLf(text);
     } else {
         writer_.WriteWithoutLf(text);
     }
+}
+
+void RecordRun::WriteFilteredText(std::string_view text) {
+    options_.textFilter->RewriteLine(text, rewritten_);
+    writer_.Write(rewritten_);
 }
 
 }  // namespace

@@ -174,15 +174,18 @@ bool ReadFixedShape(std::string_view line, TimeFields& fields, WholeTimeFields& 
     return true;
 }
 
-// By the width of the start's hours.
+// By the width of the start's hours; two, by far the most common, is
+// tried before they are counted (the shape itself holds that the third
+// character is the colon after them).
 template <bool Portably>
 bool ReadUsualShape(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
+    if (line.size() >= FixedShape<2>::kLength && ReadFixedShape<2, Portably>(line, fields, whole)) return true;
     std::size_t hourDigits = 0;
     while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
     auto fits = [&line](std::size_t length) { return line.size() >= length; };
     switch (hourDigits) {
         case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1, Portably>(line, fields, whole);
-        case 2: return fits(FixedShape<2>::kLength) && ReadFixedShape<2, Portably>(line, fields, whole);
+        case 2: return false;  // tried above
         case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3, Portably>(line, fields, whole);
         case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4, Portably>(line, fields, whole);
         default: return false;
@@ -219,9 +222,18 @@ bool ReadUsualTimeLinePortably(std::string_view line, TimeFields& fields, WholeT
     return ReadUsualShape<true>(line, fields, whole);
 }
 
-bool ScanTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole, std::string& copy) {
-    if (ReadUsualTimeLine(line, fields, whole)) return true;
+namespace {
+
+// Apart, so that the usual line's way keeps no registers for it.
+[[gnu::noinline]] void ScanCopy(std::string_view line, TimeFields& fields, std::string& copy) {
     copy.assign(line);
     ScanTimeLine(copy.c_str(), fields);
+}
+
+}  // namespace
+
+bool ScanTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole, std::string& copy) {
+    if (ReadUsualShape<false>(line, fields, whole)) return true;
+    ScanCopy(line, fields, copy);
     return false;
 }
