@@ -1,6 +1,7 @@
 #include "convert_run.h"
 
 #include <algorithm>
+#include <csignal>
 #include <new>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ public:
           rate_(rate),
           inputSize_(inputSize > 0 ? inputSize : 0),
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
-          splitThreshold_(splitThreshold) {}
+          splitThreshold_(splitThreshold),
+          interrupted_(options.interrupted != nullptr ? options.interrupted : &kNeverInterrupted) {}
 
     RunEnd Run();
 
@@ -47,7 +49,7 @@ private:
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
-    bool Interrupted() const { return options_.interrupted != nullptr && *options_.interrupted != 0; }
+    bool Interrupted() const { return *interrupted_ != 0; }
 
     TextReader reader_;
     TextWriter writer_;
@@ -68,6 +70,9 @@ private:
     std::int32_t endFrame_ = 0;
     const std::int32_t splitThreshold_;  // 0: never switch
     bool switched_ = false;
+    // Looked at after every read: a flag that is always there saves a test.
+    static constexpr std::sig_atomic_t kNeverInterrupted = 0;
+    const volatile std::sig_atomic_t* const interrupted_;
 };
 
 RunEnd RecordRun::Run() {
