@@ -69,25 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The reader of the usual shape in place, without a NUL at its end: the
     // same fields when it takes the line, none touched when it leaves it to
     // the scan.
-    TimeFields inPlace = UntouchedFields();
     WholeTimeFields inPlaceWhole{};
-    const bool usual = ReadUsualTimeLine(text, inPlace, inPlaceWhole);
+    const bool usual = ReadUsualTimeLine(text, inPlaceWhole);
     if (usual) {
         FUZZ_CHECK(stored == 8);
-        for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], fields[i]));
         WholeTimeFields fromFloats{};
         FUZZ_CHECK(AsWholeTimeFields(fields, fromFloats) && fromFloats == inPlaceWhole);
     } else {
-        for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(inPlace[i], Untouched(i)));
+        FUZZ_CHECK(inPlaceWhole == WholeTimeFields{});
     }
     // And the run's way over a line as read, whichever of the two it takes;
     // up to a NUL, since a line in the input has none after it.
-    TimeFields asRead = UntouchedFields();
-    WholeTimeFields asReadWhole{};
-    std::string copy;
-    const bool readUsual = ScanTimeLine(std::string_view(text.c_str()), asRead, asReadWhole, copy);
+    TimeLineFields asRead(UntouchedFields());
+    const bool readUsual = asRead.Read(std::string_view(text.c_str()));
     if (text.find('\0') == std::string::npos) FUZZ_CHECK(readUsual == usual);
-    for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(asRead[i], fields[i]));
+    const TimeFields asReadFields = asRead.Fields();
+    for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(asReadFields[i], fields[i]));
 
     if (LibraryScanAgrees(text.c_str())) {
         TimeFields expected = UntouchedFields();

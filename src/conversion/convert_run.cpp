@@ -62,10 +62,8 @@ private:
     static constexpr std::int64_t kNever = INT64_MAX;
     std::int64_t nextPercentAt_;
     std::string_view line_;  // the last line read, without its end; valid until the next read
-    std::string timeLineCopy_;  // a time line NUL-terminated for the general scan
     std::string rewritten_;     // a text line as the text filter gave it
-    TimeFields times_{};  // 0 until the first time line of this run
-    WholeTimeFields wholeTimes_{};  // the same, where the usual reader took the line
+    TimeLineFields times_;  // 0 until the first time line of this run
     std::int32_t startFrame_ = 0;
     std::int32_t endFrame_ = 0;
     const std::int32_t splitThreshold_;  // 0: never switch
@@ -103,10 +101,10 @@ RunEnd RecordRun::ReadRecords() {
 
         read = ReadRecordLine();
         if (read != TextReader::Result::Line) return Ended(read);
-        if (ScanTimeLine(line_, times_, wholeTimes_, timeLineCopy_))
-            TimeLineToFrames(wholeTimes_, rate_, startFrame_, endFrame_);
+        if (times_.Read(line_))
+            TimeLineToFrames(times_.Whole(), rate_, startFrame_, endFrame_);
         else
-            TimeLineToFrames(times_, rate_, startFrame_, endFrame_);
+            TimeLineToFrames(times_.Fields(), rate_, startFrame_, endFrame_);
 
         read = ReadRecordLine();
         if (read != TextReader::Result::Line) return Ended(read);

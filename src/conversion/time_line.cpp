@@ -144,7 +144,7 @@ bool MatchesShape(const char* p) {
 // shape must not continue the last number, which the scan would then read
 // on (a digit, a point, an exponent).
 template <int HourDigits, bool Portably>
-bool ReadFixedShape(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
+bool ReadFixedShape(std::string_view line, WholeTimeFields& whole) {
     using Shape = FixedShape<HourDigits>;
     const char* p = line.data();
     if (line.size() > Shape::kLength) {
@@ -157,19 +157,12 @@ bool ReadFixedShape(std::string_view line, TimeFields& fields, WholeTimeFields& 
         for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint32_t>(p[at + i] - '0');
         return value;
     };
-    // Each field as it is read, the float too (exact: at most four digits).
-    // A second pass over `whole` would load it in wide pieces before the
-    // stores just made had reached memory.
-    auto store = [&fields, &whole](std::size_t i, std::uint32_t value) {
-        whole[i] = value;
-        fields[i] = static_cast<float>(value);
-    };
     for (std::size_t end = 0; end < 2; ++end) {
         const std::size_t at = end * Shape::kEndHours;
-        store(4 * end, digitsAt(at, HourDigits));
-        store(4 * end + 1, digitsAt(at + HourDigits + 1, 2));
-        store(4 * end + 2, digitsAt(at + HourDigits + 4, 2));
-        store(4 * end + 3, digitsAt(at + HourDigits + 7, 3));
+        whole[4 * end] = digitsAt(at, HourDigits);
+        whole[4 * end + 1] = digitsAt(at + HourDigits + 1, 2);
+        whole[4 * end + 2] = digitsAt(at + HourDigits + 4, 2);
+        whole[4 * end + 3] = digitsAt(at + HourDigits + 7, 3);
     }
     return true;
 }
@@ -178,16 +171,16 @@ bool ReadFixedShape(std::string_view line, TimeFields& fields, WholeTimeFields& 
 // tried before they are counted (the shape itself holds that the third
 // character is the colon after them).
 template <bool Portably>
-bool ReadUsualShape(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
-    if (line.size() >= FixedShape<2>::kLength && ReadFixedShape<2, Portably>(line, fields, whole)) return true;
+bool ReadUsualShape(std::string_view line, WholeTimeFields& whole) {
+    if (line.size() >= FixedShape<2>::kLength && ReadFixedShape<2, Portably>(line, whole)) return true;
     std::size_t hourDigits = 0;
     while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
     auto fits = [&line](std::size_t length) { return line.size() >= length; };
     switch (hourDigits) {
-        case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1, Portably>(line, fields, whole);
+        case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1, Portably>(line, whole);
         case 2: return false;  // tried above
-        case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3, Portably>(line, fields, whole);
-        case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4, Portably>(line, fields, whole);
+        case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3, Portably>(line, whole);
+        case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4, Portably>(line, whole);
         default: return false;
     }
 }
@@ -214,26 +207,35 @@ int ScanTimeLine(const char* text, TimeFields& fields) {
     return stored;
 }
 
-bool ReadUsualTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
-    return ReadUsualShape<false>(line, fields, whole);
+bool ReadUsualTimeLine(std::string_view line, WholeTimeFields& whole) {
+    return ReadUsualShape<false>(line, whole);
 }
 
-bool ReadUsualTimeLinePortably(std::string_view line, TimeFields& fields, WholeTimeFields& whole) {
-    return ReadUsualShape<true>(line, fields, whole);
+bool ReadUsualTimeLinePortably(std::string_view line, WholeTimeFields& whole) {
+    return ReadUsualShape<true>(line, whole);
 }
 
-namespace {
+bool TimeLineFields::Read(std::string_view line) {
+    if (ReadUsualShape<false>(line, whole_)) {
+        wholeIsLatest_ = true;
+        return true;
+    }
+    Scan(line);
+    return false;
+}
 
 // Apart, so that the usual line's way keeps no registers for it.
-[[gnu::noinline]] void ScanCopy(std::string_view line, TimeFields& fields, std::string& copy) {
-    copy.assign(line);
-    ScanTimeLine(copy.c_str(), fields);
+void TimeLineFields::Scan(std::string_view line) {
+    fields_ = Fields();
+    wholeIsLatest_ = false;
+    copy_.assign(line);
+    ScanTimeLine(copy_.c_str(), fields_);
 }
 
-}  // namespace
-
-bool ScanTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole, std::string& copy) {
-    if (ReadUsualShape<false>(line, fields, whole)) return true;
-    ScanCopy(line, fields, copy);
-    return false;
+// Exact: the usual fields have at most four digits.
+TimeFields TimeLineFields::Fields() const {
+    if (!wholeIsLatest_) return fields_;
+    TimeFields fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = static_cast<float>(whole_[i]);
+    return fields;
 }

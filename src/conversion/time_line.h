@@ -15,15 +15,34 @@ int ScanTimeLine(const char* text, TimeFields& fields);
 // The usual time line, "HH:MM:SS,mmm --> HH:MM:SS,mmm" with one to four
 // hour digits (the same number at both ends), read in place without a
 // NUL-terminated copy; matched sixteen bytes at a time with SSE2. Stores
-// what ScanTimeLine would store, and the same as whole numbers in `whole`
-// for the integer frames, and gives true; false, nothing stored, for any
-// other line.
-bool ReadUsualTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole);
+// the eight fields ScanTimeLine would store, as the whole numbers they are,
+// and gives true; false, nothing stored, for any other line.
+bool ReadUsualTimeLine(std::string_view line, WholeTimeFields& whole);
 // The same by the position-by-position match alone, which is what a build
 // without SSE2 (the 32-bit Windows program) runs; for the tests.
-bool ReadUsualTimeLinePortably(std::string_view line, TimeFields& fields, WholeTimeFields& whole);
+bool ReadUsualTimeLinePortably(std::string_view line, WholeTimeFields& whole);
 
-// A line as read (no NUL after it): by ReadUsualTimeLine where it takes the
-// line (true: `whole` holds the fields too), else by ScanTimeLine over a
-// copy in `copy` (false: `whole` untouched).
-bool ScanTimeLine(std::string_view line, TimeFields& fields, WholeTimeFields& whole, std::string& copy);
+// The fields of a run's time lines. A line that the scan matches only in
+// part leaves the rest of them as the lines before left them.
+class TimeLineFields {
+public:
+    explicit TimeLineFields(const TimeFields& first = TimeFields{}) : fields_(first) {}
+
+    // A line as read (no NUL after it): by ReadUsualTimeLine where it takes
+    // the line (true: Whole() holds the fields), else by ScanTimeLine over
+    // a NUL-terminated copy (false).
+    bool Read(std::string_view line);
+
+    const WholeTimeFields& Whole() const { return whole_; }
+    TimeFields Fields() const;
+
+private:
+    [[gnu::noinline]] void Scan(std::string_view line);
+
+    // The usual line's fields stay whole numbers until a later line needs
+    // them as floats: most runs never do.
+    TimeFields fields_;
+    WholeTimeFields whole_{};
+    bool wholeIsLatest_ = false;
+    std::string copy_;
+};

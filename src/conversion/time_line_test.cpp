@@ -111,16 +111,33 @@ TEST(ScanTimeLine, LineInPlaceReadsNothingPastIt) {
         TimeFields expected = Untouched();
         ScanTimeLine(copy.c_str(), expected);
 
-        TimeFields fields = Untouched();
-        WholeTimeFields whole{};
-        std::string scratch;
-        EXPECT_EQ(ScanTimeLine(line, fields, whole, scratch), c.usual) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(fields, expected) << testing::PrintToString(c.bytes);
+        TimeLineFields fields(Untouched());
+        EXPECT_EQ(fields.Read(line), c.usual) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(fields.Fields(), expected) << testing::PrintToString(c.bytes);
 
-        TimeFields usual = Untouched();
-        EXPECT_EQ(ReadUsualTimeLine(line, usual, whole), c.usual) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(usual, c.usual ? expected : Untouched()) << testing::PrintToString(c.bytes);
+        WholeTimeFields whole;
+        whole.fill(7);
+        EXPECT_EQ(ReadUsualTimeLine(line, whole), c.usual) << testing::PrintToString(c.bytes);
+        if (!c.usual) {
+            EXPECT_EQ(whole, (WholeTimeFields{7, 7, 7, 7, 7, 7, 7, 7})) << testing::PrintToString(c.bytes);
+        }
     }
+}
+
+// The fields a line does not reach keep the last line's, whichever reader
+// took that one.
+TEST(TimeLineFields, CarryOverFromEitherReader) {
+    TimeLineFields fields(Untouched());
+    EXPECT_TRUE(fields.Read("01:02:03,004 --> 05:06:07,008"));
+    EXPECT_EQ(fields.Whole(), (WholeTimeFields{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(fields.Read("9:10"));
+    EXPECT_EQ(fields.Fields(), (TimeFields{9, 10, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(fields.Read("11 x"));
+    EXPECT_EQ(fields.Fields(), (TimeFields{11, 10, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(fields.Read("2:00:00,000 --> 3:00:00,500"));
+    EXPECT_EQ(fields.Fields(), (TimeFields{2, 0, 0, 0, 3, 0, 0, 500}));
+    EXPECT_FALSE(fields.Read(""));  // nothing stored
+    EXPECT_EQ(fields.Fields(), (TimeFields{2, 0, 0, 0, 3, 0, 0, 500}));
 }
 
 // A usual time line of `hourDigits` hour digits at both ends, random digits
@@ -153,24 +170,21 @@ TEST(ReadUsualTimeLine, AgreesWithTheScanForEveryHourWidth) {
             const std::string line = SomeShapeLine(random, hourDigits);
             TimeFields expected = Untouched();
             const int stored = ScanTimeLine(line.c_str(), expected);
-            TimeFields portably = Untouched();
             WholeTimeFields wholePortably{};
-            const bool takenPortably = ReadUsualTimeLinePortably(line, portably, wholePortably);
-            TimeFields fields = Untouched();
+            const bool takenPortably = ReadUsualTimeLinePortably(line, wholePortably);
             WholeTimeFields whole{};
-            ASSERT_EQ(ReadUsualTimeLine(line, fields, whole), takenPortably) << line;
-            ASSERT_EQ(fields, portably) << line;
+            ASSERT_EQ(ReadUsualTimeLine(line, whole), takenPortably) << line;
             ASSERT_EQ(whole, wholePortably) << line;
+            TimeLineFields fields(Untouched());
+            ASSERT_EQ(fields.Read(line), takenPortably) << line;
+            ASSERT_EQ(fields.Fields(), expected) << line;
             if (takenPortably) {
                 ++taken[hourDigits];
                 ASSERT_EQ(stored, 8) << line;
-                ASSERT_EQ(fields, expected) << line;
                 // The whole fields are the ones the frames take from the floats.
                 WholeTimeFields fromFloats{};
                 ASSERT_TRUE(AsWholeTimeFields(expected, fromFloats)) << line;
                 ASSERT_EQ(whole, fromFloats) << line;
-            } else {
-                ASSERT_EQ(fields, Untouched()) << line;
             }
         }
     }
