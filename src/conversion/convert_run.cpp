@@ -15,10 +15,11 @@
 
 namespace {
 
-// Both blocks stay in the processor's cache: at 50 MiB, reads of 64 KiB
-// took less time than reads of 256 KiB or 1 MiB.
-constexpr std::size_t kReadBlockSize = 1 << 16;
-constexpr std::size_t kWriteBlockSize = 1 << 16;
+// Blocks of 256 KiB: reading and writing 500 MiB from and to the page
+// cache in them took the system about 10 % less time than in 64 KiB
+// blocks, and no more than in 1 MiB ones; converting them took the same.
+constexpr std::size_t kReadBlockSize = 1 << 18;
+constexpr std::size_t kWriteBlockSize = 1 << 18;
 
 class RecordRun {
 public:
