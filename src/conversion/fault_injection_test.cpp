@@ -105,7 +105,7 @@ TEST_F(FaultInjectionTest, DiskFillsUpPartWay) {
         bool fullBeforehand;
         std::size_t writtenAtLeast;  // bytes of the first part that reached the disk
     } cases[] = {
-        // Blocks of 64 KiB: a few fit, a later one does not.
+        // Blocks of 256 KiB: the first fits, a later one does not.
         {"a later write", Records(10000, 100), "", false, 128 << 10},
         // Small enough to stay in the buffer until the run's last write.
         {"the last write, before closing", Records(3, 10), "", true, 0},
