@@ -94,8 +94,8 @@ inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame)
     return true;
 }
 
-// Near a whole frame the integers cannot tell, and that one end is done
-// the long way.
+// Each end the integers cannot tell (one near a whole frame) goes the long
+// way on its own.
 inline void TimeLineToFrames(const WholeTimeFields& whole, const WholeTimeRate& rate,
                              std::int32_t& startFrame, std::int32_t& endFrame) {
     if (!rate.Frame(&whole[0], startFrame)) startFrame = WholeTimeToFrame(&whole[0], rate.Value());
