@@ -18,15 +18,23 @@ namespace {
 // Blocks of 256 KiB: reading and writing 500 MiB from and to the page
 // cache in them took the system about 10 % less time than in 64 KiB
 // blocks, and no more than in 1 MiB ones; converting them took the same.
-constexpr std::size_t kReadBlockSize = 1 << 18;
-constexpr std::size_t kWriteBlockSize = 1 << 18;
+// A smaller input of known size gets blocks just large enough for it and
+// for the read that finds its end, so that it takes no more memory than
+// it needs.
+constexpr std::size_t kLargestBlock = 1 << 18;
+constexpr std::size_t kSmallestBlock = 1 << 12;
+
+std::size_t BlockSizeFor(std::int64_t inputSize) {
+    if (inputSize <= 0 || inputSize >= static_cast<std::int64_t>(kLargestBlock)) return kLargestBlock;
+    return std::max(kSmallestBlock, static_cast<std::size_t>(inputSize) + 1);
+}
 
 class RecordRun {
 public:
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
               std::int32_t splitThreshold, float rate, ConvertHost& host, const RunOptions& options)
-        : reader_(input, kReadBlockSize),
-          writer_(firstPart, kWriteBlockSize),
+        : reader_(input, BlockSizeFor(inputSize)),
+          writer_(firstPart, BlockSizeFor(inputSize)),
           secondPart_(secondPart),
           host_(host),
           options_(options),

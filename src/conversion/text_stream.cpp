@@ -26,10 +26,11 @@ char* SqueezeOutCrs(char* begin, char* end) {
 
 TextReader::TextReader(ByteSource& source, std::size_t blockSize)
     : source_(source),
-      blockBytes_((blockSize > 0 ? blockSize : 1) + kRoom),
-      blockMasks_(ChunkCount(blockBytes_.size() - kRoom) + 2) {
-    text_ = blockBytes_.data();
-    masks_ = blockMasks_.data();
+      readSize_(blockSize > 0 ? blockSize : 1),
+      blockBytes_(new char[readSize_ + kRoom]),
+      blockMasks_(new std::uint64_t[ChunkCount(readSize_) + 2]) {
+    text_ = blockBytes_.get();
+    masks_ = blockMasks_.get();
     masks_[0] = masks_[1] = 0;
 }
 
@@ -44,7 +45,7 @@ bool TextReader::Refill() {
         ended_ = true;
         return false;
     }
-    const std::int64_t got = source_.Read(text_, blockBytes_.size() - kRoom);
+    const std::int64_t got = source_.Read(text_, readSize_);
     if (got <= 0) {
         (got < 0 ? error_ : ended_) = true;
         return false;
@@ -102,13 +103,13 @@ TextReader::Result TextReader::ReadOtherLine(std::string_view& line) {
 }
 
 TextWriter::TextWriter(ByteSink& sink, std::size_t blockSize)
-    : sink_(&sink), capacity_(blockSize > 1 ? blockSize : 2), block_(capacity_) {}
+    : sink_(&sink), capacity_(blockSize > 1 ? blockSize : 2), block_(new char[capacity_]) {}
 
 void TextWriter::PutAcrossBlocks(const char* data, std::size_t size) {
     while (size > 0 && !failed_) {
         if (used_ == capacity_ && !Flush()) return;
         std::size_t n = std::min(size, capacity_ - used_);
-        std::memcpy(block_.data() + used_, data, n);
+        std::memcpy(block_.get() + used_, data, n);
         used_ += n;
         data += n;
         size -= n;
@@ -128,7 +129,7 @@ void TextWriter::Write(std::string_view text) {
 
 bool TextWriter::Flush() {
     if (failed_) return false;
-    if (used_ > 0 && !sink_->Write(block_.data(), used_)) failed_ = true;
+    if (used_ > 0 && !sink_->Write(block_.get(), used_)) failed_ = true;
     used_ = 0;
     return !failed_;
 }

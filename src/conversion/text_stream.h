@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "byte_io.h"
 
@@ -91,8 +91,11 @@ private:
     bool Refill();  // false at the end or on an error (see error_)
 
     ByteSource& source_;
-    std::vector<char> blockBytes_;        // kRoom bytes longer than a read
-    std::vector<std::uint64_t> blockMasks_;
+    // Left uninitialised: every byte and mask is written before it is
+    // read, and a short input then touches only the memory it needs.
+    const std::size_t readSize_;
+    std::unique_ptr<char[]> blockBytes_;  // kRoom bytes longer than a read
+    std::unique_ptr<std::uint64_t[]> blockMasks_;
     char* text_ = nullptr;                // the block's text
     std::uint64_t* masks_ = nullptr;      // its LF masks, two 0 masks after the last
     std::size_t chunk_ = 0;      // the chunk holding next_
@@ -126,7 +129,7 @@ public:
     // size, with no look at its length (which varies from line to line).
     void WritePaddedWithoutLf(std::string_view text) {
         if (text.size() <= kPadding && capacity_ - used_ >= kPadding) {
-            std::memcpy(block_.data() + used_, text.data(), kPadding);
+            std::memcpy(block_.get() + used_, text.data(), kPadding);
             used_ += text.size();
         } else {
             Put(text.data(), text.size());
@@ -136,7 +139,7 @@ public:
     // block has less room left; Advance then takes what was put there. For
     // a text made up piece by piece, which a copy would load back in wide
     // pieces before the small stores that made it had reached memory.
-    char* Room(std::size_t size) { return capacity_ - used_ >= size ? block_.data() + used_ : nullptr; }
+    char* Room(std::size_t size) { return capacity_ - used_ >= size ? block_.get() + used_ : nullptr; }
     void Advance(std::size_t size) { used_ += size; }
     // One character that is not an LF.
     void WriteCharacter(char c) {
@@ -159,7 +162,7 @@ public:
 private:
     void Put(const char* data, std::size_t size) {
         if (size <= capacity_ - used_) {  // the usual case: room in the block
-            std::memcpy(block_.data() + used_, data, size);
+            std::memcpy(block_.get() + used_, data, size);
             used_ += size;
         } else {
             PutAcrossBlocks(data, size);
@@ -169,7 +172,7 @@ private:
 
     ByteSink* sink_;
     const std::size_t capacity_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;  // uninitialised: only what was put in is written out
     std::size_t used_ = 0;
     bool failed_ = false;
 };
