@@ -1,11 +1,8 @@
 #include "time_codes.h"
 
-#include <array>
 #include <bit>
-#include <cmath>
+#include <cstddef>
 #include <limits>
-#include <string>
-#include <utility>
 
 #include "extended_float.h"
 
@@ -30,10 +27,6 @@ void ExtendedFrames(const TimeFields& fields, float rate, std::int32_t& startFra
     startFrame = TruncateToFrame(FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate));
     endFrame = TruncateToFrame(FramesOfTime(fields[4], fields[5], fields[6], fields[7], rate));
 }
-
-}  // namespace
-
-namespace {
 
 constexpr int kFieldBits = 20;
 constexpr int kDistanceBits = 30;      // the least distance from a whole frame is 2^-30

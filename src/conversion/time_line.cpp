@@ -167,18 +167,15 @@ bool ReadFixedShape(std::string_view line, WholeTimeFields& whole) {
     return true;
 }
 
-// By the width of the start's hours; two, by far the most common, is
-// tried before they are counted (the shape itself holds that the third
-// character is the colon after them).
+// By the width of the start's hours.
 template <bool Portably>
 bool ReadUsualShape(std::string_view line, WholeTimeFields& whole) {
-    if (line.size() >= FixedShape<2>::kLength && ReadFixedShape<2, Portably>(line, whole)) return true;
     std::size_t hourDigits = 0;
     while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
     auto fits = [&line](std::size_t length) { return line.size() >= length; };
     switch (hourDigits) {
         case 1: return fits(FixedShape<1>::kLength) && ReadFixedShape<1, Portably>(line, whole);
-        case 2: return false;  // tried above
+        case 2: return fits(FixedShape<2>::kLength) && ReadFixedShape<2, Portably>(line, whole);
         case 3: return fits(FixedShape<3>::kLength) && ReadFixedShape<3, Portably>(line, whole);
         case 4: return fits(FixedShape<4>::kLength) && ReadFixedShape<4, Portably>(line, whole);
         default: return false;
@@ -216,7 +213,7 @@ bool ReadUsualTimeLinePortably(std::string_view line, WholeTimeFields& whole) {
 }
 
 bool TimeLineFields::Read(std::string_view line) {
-    if (ReadUsualShape<false>(line, whole_)) {
+    if (ReadUsualTimeLine(line, whole_)) {
         wholeIsLatest_ = true;
         return true;
     }
