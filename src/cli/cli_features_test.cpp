@@ -30,7 +30,7 @@ TEST(ParseCommandLine, TheRateFromAVideoAndTheFlags) {
 
     const std::vector<std::vector<std::string>> refused = {
         {"-r", "25", "--rate-from", "v.mkv", "a.srt"}, {"--rate-from", "v.mkv", "--rate=25", "a.srt"},
-        {"--rate-from"}, {"--markup=yes", "a.srt"}, {"-vv", "a.srt"},
+        {"--rate-from"}, {"--markup=yes", "a.srt"}, {"-vx", "a.srt"},
     };
     for (const auto& args : refused) EXPECT_THROW(ParseCommandLine(args), UsageError) << testing::PrintToString(args);
 }
@@ -99,6 +99,10 @@ TEST_F(WithFfmpeg, TheRateFromAVideoServesEveryInput) {
 TEST_F(WithFfmpeg, ABadVideoStopsTheRunBeforeAnythingIsWritten) {
     WriteBytes(dir_.File("notes.mp4"), "just some text\n");
     MakeAudio(dir_.File("sound.wav"));
+    // Rates no video has, as damaged headers give them.
+    const std::string picture = "-f lavfi -i testsrc=size=32x32:duration=0.01:rate=";
+    MakeWithFfmpeg(picture + "30000 -c:v mpeg4", dir_.File("fast.mp4"));
+    MakeWithFfmpeg(picture + "23/100 -c:v mpeg4", dir_.File("slow.mp4"));
     WriteBytes(dir_.File("a.srt"), kStyledSrt);
     WriteBytes(dir_.File("b.sub"), "kept");
     const std::string inputs = Quoted(dir_.File("a.srt")) + " " + Quoted(dir_.File("b.srt"));
@@ -109,6 +113,8 @@ TEST_F(WithFfmpeg, ABadVideoStopsTheRunBeforeAnythingIsWritten) {
         {dir_.File("notes.mp4"), "cannot be read as a video: Invalid data found when processing input"},
         {dir_.File("sound.wav"), "holds no video stream"},
         {dir_.File("missing.mkv"), "cannot be read as a video: No such file or directory"},
+        {dir_.File("fast.mp4"), "gives 30000/1 frames per second, not a plausible rate (1 to 1000); give the rate with -r"},
+        {dir_.File("slow.mp4"), "gives 23/100 frames per second, not a plausible rate (1 to 1000); give the rate with -r"},
     };
     for (const auto& c : cases) {
         Finished run = RunConverter("-v --fps-line --rate-from " + Quoted(c.video) + " -s 1 " + inputs);

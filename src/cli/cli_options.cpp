@@ -6,18 +6,23 @@ const char* const kUsageText =
     "Usage: lumetta-convert [OPTION]... INPUT...\n"
     "Convert .srt subtitle files into MicroDVD .sub files.\n"
     "\n"
-    "  -r, --rate RATE        frame rate of the video, frames per second (default 25)\n"
+    "  -r, --rate RATE        frame rate of the video, a positive number of frames\n"
+    "                         per second (default 25)\n"
     "  -s, --split SECONDS    continue in a second file (name with \"1\" before its\n"
-    "                         first \".\") at the first subtitle from SECONDS on\n"
+    "                         first \".\") at the first subtitle from SECONDS on: a\n"
+    "                         whole number, also hexadecimal ($10, 0x10); 0 splits\n"
+    "                         nothing\n"
     "  -o, --output OUTPUT    the output file; only with a single INPUT (default:\n"
     "                         INPUT with its extension replaced by .sub)\n"
     "      --rate-from VIDEO  the frame rate of the first video stream of VIDEO,\n"
-    "                         read with FFmpeg's libavformat; not with -r. Not in\n"
-    "                         the Windows build, which refuses it\n"
+    "                         read with FFmpeg's libavformat, from 1 to 1000 fps;\n"
+    "                         not with -r. Not in the Windows build, which\n"
+    "                         refuses it\n"
     "      --fps-line         begin each output file with the line {1}{1}RATE\n"
     "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
     "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
-    "  -v, --verbose          print the rate used and the files written, per INPUT\n"
+    "  -v, --verbose          print the rate used and the files written, per INPUT,\n"
+    "                         and a split that was not reached\n"
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
@@ -26,8 +31,11 @@ const char* const kUsageText =
     "and standard output cannot be split. No output may be an INPUT or another\n"
     "output of the same call.\n"
     "\n"
+    "Short options bundle: -vr25 is -v -r 25.\n"
+    "\n"
     "Exit status: 0 if every INPUT was converted, 1 if any failed,\n"
-    "2 for a bad command line, a number that does not read or an unusable VIDEO.\n"
+    "2 for a bad command line, a number that does not read, a rate that is not\n"
+    "positive, a split beyond the last frame number or an unusable VIDEO.\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 
@@ -63,14 +71,26 @@ const FlagOption kFlagOptions[] = {
     {'\0', "markup", &CliOptions::markup},
 };
 
-bool StoreFlag(CliOptions& options, const std::string& arg) {
+bool StoreLongFlag(CliOptions& options, const std::string& arg) {
     for (const auto& f : kFlagOptions) {
-        if (arg == std::string("--") + f.longName || (f.shortName && arg == std::string{'-', f.shortName})) {
+        if (arg == std::string("--") + f.longName) {
             options.*f.flag = true;
             return true;
         }
     }
     return false;
+}
+
+const FlagOption* ShortFlag(char name) {
+    for (const auto& f : kFlagOptions)
+        if (f.shortName && f.shortName == name) return &f;
+    return nullptr;
+}
+
+const ValueOption* ShortValueOption(char name) {
+    for (const auto& o : kValueOptions)
+        if (o.shortName && o.shortName == name) return &o;
+    return nullptr;
 }
 
 [[noreturn]] void Refuse(const std::string& why) { throw UsageError(why); }
@@ -98,10 +118,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             options.version = true;
             continue;
         }
-        if (StoreFlag(options, arg)) continue;
+        if (StoreLongFlag(options, arg)) continue;
 
         const ValueOption* option = nullptr;
         std::optional<std::string> attached;  // "--rate=25" or "-r25"
+        std::string named = arg;              // the option as a message names it
         if (arg[1] == '-') {
             std::string name = arg.substr(2, arg.find('=') - 2);
             for (const auto& o : kValueOptions)
@@ -109,13 +130,23 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!option) Refuse("unrecognized option '" + arg + "'");
             if (arg.find('=') != std::string::npos) attached = arg.substr(arg.find('=') + 1);
         } else {
-            for (const auto& o : kValueOptions)
-                if (o.shortName && arg[1] == o.shortName) option = &o;
-            if (!option) Refuse(std::string("invalid option -- '") + arg[1] + "'");
-            if (arg.size() > 2) attached = arg.substr(2);
+            // Short options bundle: flags first, then at most one that takes
+            // a value, from the rest of the argument or the next one ("-vr25").
+            std::size_t at = 1;
+            for (; at < arg.size() && !option; ++at) {
+                if (const FlagOption* flag = ShortFlag(arg[at])) {
+                    options.*flag->flag = true;
+                } else {
+                    option = ShortValueOption(arg[at]);
+                    if (!option) Refuse(std::string("invalid option -- '") + arg[at] + "'");
+                }
+            }
+            if (!option) continue;
+            named = std::string{'-', option->shortName};
+            if (at < arg.size()) attached = arg.substr(at);
         }
         if (!attached) {
-            if (i + 1 == arguments.size()) Refuse("option '" + arg + "' requires an argument");
+            if (i + 1 == arguments.size()) Refuse("option '" + named + "' requires an argument");
             attached = arguments[++i];
         }
         option->store(options, *attached);

@@ -77,8 +77,6 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"-o - " + a + " >&-", 1,
          "lumetta-convert: standard output: Error opening the output file! (Bad file descriptor)\n"},
         {"- <&-", 1, "lumetta-convert: standard input: Error opening the input file! (Bad file descriptor)\n"},
-        {"-r 25x " + a, 2, "lumetta-convert: '25x' is not a valid floating point value\n"},
-        {"-s 1.5 " + a, 2, "lumetta-convert: '1.5' is not a valid integer value\n"},
         {"", 2, "lumetta-convert: missing INPUT\n" + tryHelp},
         {"- " + a, 2, "lumetta-convert: standard input (-) needs a single INPUT\n" + tryHelp},
         {"-s 10 -o - " + a, 2, "lumetta-convert: --split needs an output file: standard output has no second part\n" + tryHelp},
@@ -98,6 +96,95 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         }
     }
     EXPECT_EQ(ReadBytes(dir.File("a.srt")), srt);  // never written over
+}
+
+// Every text an option value may be, refused or taken: the status, the
+// exact message and, when taken, the bytes written.
+constexpr const char* kEarlier = "from an earlier run";
+
+TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
+    TempDir dir;
+    WriteBytes(dir.File("a.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\n00:00:10,000 --> 00:00:11,000\r\nB\r\n");
+    const std::string a = "'" + dir.File("a.srt") + "' ";
+    const std::string out = "-o '" + dir.File("b.sub") + "' ";
+    const std::string tryHelp = "\nTry 'lumetta-convert --help' for more information.\n";
+    const std::string notRate = " is not a frame rate (a positive number of frames per second)" + tryHelp;
+    const std::string notSplit = " is not a split time (a whole number of seconds, 0 for none)" + tryHelp;
+    const std::string at25 = "{25}{50}A\r\n{250}{275}B\r\n";
+
+    const struct {
+        std::string arguments;  // ahead of "-o b.sub a.srt" unless they hold "-o"
+        int status;
+        std::string err;       // exact text on stderr, after "lumetta-convert: " when refused
+        std::string written;   // b.sub, when taken
+        std::string second = kEarlier;  // b1.sub after the run
+    } cases[] = {
+        // Rates: a positive finite number, written with its digits.
+        {"-r 0", 2, "'0'" + notRate, ""},
+        {"-r -0 --fps-line", 2, "'-0'" + notRate, ""},  // never "{1}{1}-0"
+        {"-r -25", 2, "'-25'" + notRate, ""},
+        {"-r .", 2, "'.'" + notRate, ""},
+        {"-r 1e", 2, "'1e'" + notRate, ""},
+        {"-r 1e+", 2, "'1e+'" + notRate, ""},
+        {"-r 1e-50", 2, "'1e-50'" + notRate, ""},  // below the smallest rate: 0
+        {"-r 1e39", 2, "'1e39'" + notRate, ""},
+        {"-r nan", 2, "'nan'" + notRate, ""},
+        {"-r inf", 2, "'inf'" + notRate, ""},
+        {"-r 25,0", 2, "'25,0'" + notRate, ""},
+        {"-r ''", 2, "''" + notRate, ""},
+        {"-r 25x", 2, "'25x'" + notRate, ""},
+        {"-r .5", 0, "", "{0}{1}A\r\n{5}{5}B\r\n"},
+        {"-r 12.5", 0, "", "{12}{25}A\r\n{125}{137}B\r\n"},
+        {"-r 1e1", 0, "", "{10}{20}A\r\n{100}{110}B\r\n"},
+        {"-r 23,976", 0, "", "{23}{47}A\r\n{239}{263}B\r\n"},  // the window's five, as it lists them
+        {"-r 24", 0, "", "{24}{48}A\r\n{240}{264}B\r\n"},
+        {"-r 25", 0, "", at25},
+        {"-r 29,97", 0, "", "{29}{59}A\r\n{299}{329}B\r\n"},
+        {"-r '30 '", 0, "", "{30}{60}A\r\n{300}{330}B\r\n"},
+        // Split times: whole seconds from 0 on, whose frame fits a frame number.
+        {"-s -5", 2, "'-5'" + notSplit, ""},
+        {"-s '$FFFFFFFF'", 2, "'$FFFFFFFF'" + notSplit, ""},  // -1
+        {"-s 1.5", 2, "'1.5'" + notSplit, ""},
+        {"-s ten", 2, "'ten'" + notSplit, ""},
+        {"-s 171798700", 2,
+         "'171798700' seconds is past the last frame number at 25 fps: the latest split at this rate is 85899345" +
+             tryHelp,
+         ""},
+        {"-r 29,97 -s 71654445", 2,
+         "'71654445' seconds is past the last frame number at 29.97 fps: the latest split at this rate is "
+         "71654444" + tryHelp,
+         ""},
+        {"-s 85899345", 0, "", at25},
+        {"-s 0 -o - ", 0, "", ""},  // no split: standard output takes it
+        {"-s '' -o - ", 0, "", ""},
+        {"-s '$A'", 0, "", "{25}{50}A\r\n", "{250}{275}B\r\n"},  // 10, hexadecimal
+        {"-s 0x0a", 0, "", "{25}{50}A\r\n", "{250}{275}B\r\n"},
+        // Messages.
+        {"-o '' ", 1, "'': Error opening the output file! (No such file or directory)\n", ""},
+        {"-vr25", 0, dir.File("a.srt") + ": 25 fps -> " + dir.File("b.sub") + "\n", at25},
+        {"-vs 11 -r25", 0,
+         dir.File("a.srt") + ": 25 fps -> " + dir.File("b.sub") + " (split at 11 seconds not reached; " +
+             dir.File("b1.sub") + ", from an earlier run, left untouched)\n",
+         at25},
+        {"-vx", 2, "invalid option -- 'x'" + tryHelp, ""},
+        {"-r25 -v -s", 2, "option '-s' requires an argument" + tryHelp, ""},
+    };
+    for (const auto& c : cases) {
+        std::remove(dir.File("b.sub").c_str());
+        WriteBytes(dir.File("b1.sub"), kEarlier);
+        const bool ownOutput = c.arguments.find("-o") != std::string::npos;
+        // A missing argument must stay the last one.
+        const bool last = c.arguments.back() == 's';
+        Finished run = RunConverter(last ? a + c.arguments : c.arguments + " " + (ownOutput ? "" : out) + a);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.err, (c.status == 0 ? "" : "lumetta-convert: ") + c.err) << c.arguments;
+        if (c.status == 0 && !ownOutput) {
+            EXPECT_EQ(ReadBytes(dir.File("b.sub")), c.written) << c.arguments;
+        } else {
+            EXPECT_FALSE(FileExists(dir.File("b.sub"))) << c.arguments;
+        }
+        EXPECT_EQ(ReadBytes(dir.File("b1.sub")), c.second) << c.arguments;
+    }
 }
 
 // Standard input and output carry the same bytes as files, from a pipe

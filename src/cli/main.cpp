@@ -1,8 +1,10 @@
 // lumetta-convert: the conversion run on the command line, for scripts and
 // for use without a display. Writes the same bytes as the window program.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@
 #include "file_system.h"
 #include "markup_filter.h"
 #include "lumetta_build_info.h"
-#include "number_text.h"
+#include "option_values.h"
 #include "output_plan.h"
 #include "quote_name.h"
 #include "rate_text.h"
@@ -44,16 +46,28 @@ std::string Named(const std::string& path, const char* stream) {
 
 enum class Outcome { Converted, Failed, Stopped };
 
-// One run; its failure, naming the file concerned and the system's reason
-// where it gave one, on standard error.
-// The options every run of the call shares: --fps-line and --markup.
+// The options every run of the call shares: the rate, the split, --fps-line
+// and --markup.
 struct Conversion {
     float rate;
     std::string rateShown;  // how -v tells the rate ("24000/1001 = 23.976025 fps")
+    std::optional<std::int32_t> splitSeconds;
     MarkupFilter markup;
     RunOptions runOptions;
 };
 
+// What -v adds for a split the run did not reach: the second part that an
+// earlier run left is no part of this one, and stays as it is.
+std::string SplitNotReached(const PlannedRun& run, const Conversion& conversion, std::size_t partsWritten) {
+    if (!run.secondPart || partsWritten != 1) return "";
+    std::string note = " (split at " + std::to_string(*conversion.splitSeconds) + " seconds not reached";
+    if (IdentityOfPath(*run.secondPart).known)
+        note += "; " + QuoteName(*run.secondPart) + ", from an earlier run, left untouched";
+    return note + ")";
+}
+
+// One run; its failure, naming the file concerned and the system's reason
+// where it gave one, on standard error.
 Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& conversion,
                 const ClosedStreams& closed) {
     ConvertFailure failure;
@@ -91,12 +105,14 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
             // Nothing opened by name: the standard output was written.
             std::string parts = written.empty() ? Named(run.output, kStandardOutputName) : "";
             for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + QuoteName(part);
-            std::fprintf(stderr, "%s: %s -> %s\n", input.c_str(), conversion.rateShown.c_str(), parts.c_str());
+            std::fprintf(stderr, "%s: %s -> %s%s\n", input.c_str(), conversion.rateShown.c_str(), parts.c_str(),
+                         SplitNotReached(run, conversion, written.size()).c_str());
         }
         return Outcome::Converted;
     }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
-    std::string about = failure.path.empty() ? input : QuoteName(failure.path);
+    // The file concerned is always named, even by an empty name ("-o ''").
+    std::string about = QuoteName(failure.path);
     std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
     std::fprintf(stderr, "%s: %s: %s%s\n", kProgram, about.c_str(), host.status().c_str(), reason.c_str());
     return Outcome::Failed;
@@ -105,21 +121,24 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
 // The rate for every INPUT, from -r or from the video, and how -v tells it.
 void ChooseRate(const CliOptions& options, Conversion& conversion) {
     if (!options.rateFrom) {
-        conversion.rate = RateTextToFloat(options.rateText, '.');
+        conversion.rate = CommandLineRate(options.rateText);
         conversion.rateShown = ShortestRateText(conversion.rate) + " fps";
         return;
     }
     VideoRate video = ReadVideoRate(*options.rateFrom);
+    CheckPlausibleRate(video, *options.rateFrom);
     conversion.rate = video.rate;
     conversion.rateShown = std::to_string(video.numerator) + "/" + std::to_string(video.denominator) + " = " +
                            ShortestRateText(video.rate) + " fps";
 }
 
-int Run(const CliOptions& options, const ClosedStreams& closed) {
+int Run(CliOptions options, const ClosedStreams& closed) {
     Conversion conversion;
     ChooseRate(options, conversion);
-    // A bad seconds text is a bad command line, found before any file is touched.
-    if (options.splitSeconds && !options.splitSeconds->empty()) StrToInt(*options.splitSeconds);
+    // A bad seconds text is a bad command line, found before any file is
+    // touched; one that splits nothing ("", 0) is no split at all.
+    if (options.splitSeconds) conversion.splitSeconds = CommandLineSplitSeconds(*options.splitSeconds, conversion.rate);
+    if (!conversion.splitSeconds) options.splitSeconds.reset();
     const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
 

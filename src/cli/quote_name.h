@@ -3,8 +3,11 @@
 
 #include <string>
 
-// The name as it is, unless it holds a control character (a newline, an
-// escape): then the whole name is quoted the way a shell reads it back, in
-// single quotes with each control character as $'\n' or $'\033', as the
-// GNU tools quote names. Bytes from 0x80 on are taken as printable text.
+// The name as it is, unless it holds a byte a terminal would not show as
+// text: a C0 control character (a newline, an escape), DEL, a C1 control
+// character (U+0080 to U+009F) or a byte that is not part of valid UTF-8.
+// Then the whole name is quoted the way a shell reads it back, in single
+// quotes with each such byte as $'\n' or $'\233', as
+// `ls --quoting-style=shell-escape` quotes names in a UTF-8 locale. The
+// empty name is ''.
 std::string QuoteName(const std::string& name);

@@ -8,3 +8,10 @@ std::optional<float> RateOfFraction(int numerator, int denominator) {
     if (!std::isfinite(rate) || rate <= 0) return std::nullopt;
     return rate;
 }
+
+void CheckPlausibleRate(const VideoRate& rate, const std::string& path) {
+    if (rate.rate >= 1 && rate.rate <= 1000) return;
+    const std::string fraction = std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
+    throw VideoRateError(path, "gives " + fraction +
+                                   " frames per second, not a plausible rate (1 to 1000); give the rate with -r");
+}

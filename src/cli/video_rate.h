@@ -33,3 +33,8 @@ VideoRate ReadVideoRate(const std::string& path);
 // The rate a fraction gives: the double quotient narrowed to single
 // precision; none when that is not a positive finite number.
 std::optional<float> RateOfFraction(int numerator, int denominator);
+
+// Raises VideoRateError, naming `path`, for a rate below 1 or above 1000
+// frames per second: what a damaged file gives (30000/1, 23/100), no
+// video's rate. The message shows the fraction and points to -r.
+void CheckPlausibleRate(const VideoRate& rate, const std::string& path);

@@ -19,6 +19,22 @@ TEST(RateOfFraction, TheDoubleQuotientNarrowed) {
         EXPECT_FALSE(RateOfFraction(num, den)) << num << "/" << den;
 }
 
+TEST(CheckPlausibleRate, FromOneToAThousandFramesPerSecond) {
+    for (auto [num, den] : {std::pair{1, 1}, {24000, 1001}, {1000, 1}, {1000000, 1000}})
+        EXPECT_NO_THROW(CheckPlausibleRate({num, den, *RateOfFraction(num, den)}, "v.mkv")) << num << "/" << den;
+    for (auto [num, den] : {std::pair{30000, 1}, {23, 100}, {1001, 1}, {999, 1000}}) {
+        try {
+            CheckPlausibleRate({num, den, *RateOfFraction(num, den)}, "v.mkv");
+            ADD_FAILURE() << num << "/" << den << " taken";
+        } catch (const VideoRateError& e) {
+            EXPECT_EQ(e.subject(), "v.mkv");
+            EXPECT_EQ(std::string(e.what()), "gives " + std::to_string(num) + "/" + std::to_string(den) +
+                                                 " frames per second, not a plausible rate (1 to 1000); give the "
+                                                 "rate with -r");
+        }
+    }
+}
+
 class VideoFiles : public testing::Test {
 protected:
     void SetUp() override {

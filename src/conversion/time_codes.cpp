@@ -22,6 +22,10 @@ ExtendedFloat FramesOfTime(float hours, float minutes, float seconds, float mill
     return t * ExtendedFloat::FromFloat(rate);
 }
 
+ExtendedFloat FramesOfSeconds(std::int32_t seconds, float rate) {
+    return ExtendedFloat::FromInt32(seconds) * ExtendedFloat::FromFloat(rate);
+}
+
 void ExtendedFrames(const TimeFields& fields, float rate, std::int32_t& startFrame,
                     std::int32_t& endFrame) {
     startFrame = TruncateToFrame(FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate));
@@ -92,5 +96,23 @@ void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& wholeRate,
 }
 
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate) {
-    return TruncateToFrame(ExtendedFloat::FromInt32(seconds) * ExtendedFloat::FromFloat(rate));
+    return TruncateToFrame(FramesOfSeconds(seconds, rate));
+}
+
+std::int32_t LargestSecondsInFrames(float rate) {
+    auto fits = [rate](std::int32_t seconds) {
+        const ExtendedFloat frames = FramesOfSeconds(seconds, rate);
+        if (frames.kind == ExtendedFloat::Kind::Zero) return true;
+        if (frames.kind != ExtendedFloat::Kind::Finite || frames.negative || frames.exponent >= 0) return false;
+        constexpr std::uint64_t kLastFrame = std::numeric_limits<std::int32_t>::max();
+        return frames.exponent <= -64 || (frames.significand >> -frames.exponent) <= kLastFrame;
+    };
+    // The frames grow with the seconds: the last that fits, by halving.
+    std::int32_t low = 0, high = std::numeric_limits<std::int32_t>::max();
+    if (fits(high)) return high;
+    while (high - low > 1) {
+        const std::int32_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
 }

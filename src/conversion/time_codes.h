@@ -15,6 +15,10 @@ using TimeFields = std::array<float, 8>;
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,
                          float rate);
 std::int32_t SecondsToFrame(std::int32_t seconds, float rate);
+// The largest whole seconds from 0 on whose frame at a positive `rate`, by
+// the arithmetic of SecondsToFrame, is a frame number below 2^31 rather
+// than one cut down to its low 32 bits.
+std::int32_t LargestSecondsInFrames(float rate);
 
 // The integer shortcut for the usual whole fields: the frame in 64-bit
 // integers, where that provably is the very frame of the extended

@@ -72,6 +72,25 @@ TEST(SecondsToFrame, WholeSecondStartsMatchTheThreshold) {
     }
 }
 
+// The largest seconds give a frame below 2^31, one more would be cut to
+// its low 32 bits; at a rate below 1 every whole number fits.
+TEST(LargestSecondsInFrames, TheLastSecondBeforeTheFrameNumbersWrap) {
+    const struct {
+        float rate;
+        std::int32_t largest;
+    } cases[] = {
+        {25, 85899345}, {30, 71582788}, {k23976, 89568054}, {1000, 2147483}, {1, 2147483647}, {0.5f, 2147483647},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LargestSecondsInFrames(c.rate), c.largest) << c.rate;
+        EXPECT_GE(SecondsToFrame(c.largest, c.rate), SecondsToFrame(c.largest - 1, c.rate)) << c.rate;
+        if (c.largest < 2147483647) {
+            EXPECT_LT(SecondsToFrame(c.largest + 1, c.rate), 0) << c.rate;
+        }
+    }
+    EXPECT_EQ(LargestSecondsInFrames(3e38f), 0);  // even 1 second is beyond
+}
+
 TEST(TimeToFrame, BeyondThirtyTwoBits) {
     // 99999 hours at 30 fps: beyond 32 bits, the low 32 bits stand.
     EXPECT_EQ(TimeToFrame(99999, 0, 0, 0, 30), static_cast<std::int32_t>(10799892000LL & 0xFFFFFFFF));

@@ -1,0 +1,57 @@
+#include "option_values.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli_options.h"
+#include "exception.h"
+#include "number_text.h"
+#include "rate_text.h"
+#include "time_codes.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A digit before any exponent letter, and one right after it (behind its
+// sign): the window reads "." as 0 and "1e" as 1.
+bool HasItsDigits(const std::string& text) {
+    const std::size_t exponent = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, exponent);
+    if (std::none_of(mantissa.begin(), mantissa.end(), IsDigit)) return false;
+    if (exponent == std::string::npos) return true;
+    std::size_t digit = exponent + 1;
+    if (digit < text.size() && (text[digit] == '+' || text[digit] == '-')) ++digit;
+    return digit < text.size() && IsDigit(text[digit]);
+}
+
+}  // namespace
+
+float CommandLineRate(const std::string& text) {
+    const std::string refusal = "'" + text + "' is not a frame rate (a positive number of frames per second)";
+    float rate = 0;
+    try {
+        rate = RateTextToFloat(text, '.');
+    } catch (const EConvertError&) {
+        throw UsageError(refusal);
+    }
+    if (!(rate > 0) || !std::isfinite(rate) || !HasItsDigits(text)) throw UsageError(refusal);
+    return rate;
+}
+
+std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate) {
+    if (text.empty()) return std::nullopt;
+    std::int32_t seconds = -1;
+    try {
+        seconds = StrToInt(text);
+    } catch (const EConvertError&) {
+    }
+    if (seconds < 0)
+        throw UsageError("'" + text + "' is not a split time (a whole number of seconds, 0 for none)");
+    if (seconds == 0) return std::nullopt;
+    const std::int32_t largest = LargestSecondsInFrames(rate);
+    if (seconds > largest)
+        throw UsageError("'" + text + "' seconds is past the last frame number at " + ShortestRateText(rate) +
+                         " fps: the latest split at this rate is " + std::to_string(largest));
+    return seconds;
+}

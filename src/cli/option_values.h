@@ -1,0 +1,20 @@
+// The values of -r and -s as the command line takes them: the window's
+// readings of the texts, with what can only be a typing mistake refused.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The rate of -r as the window's rate box reads it (its five rates as it
+// lists them included), if that is a positive finite number written with a
+// digit, and with digits after an exponent letter. Throws UsageError
+// otherwise ("0", "-25", ".", "1e", "nan").
+float CommandLineRate(const std::string& text);
+
+// The seconds of -s, a whole number as the window's seconds field reads it
+// (hexadecimal "$10", "0x10" included); none for "" and 0, which split
+// nothing. Throws UsageError for any other text, a negative number, and one
+// whose frame at `rate` does not fit a frame number: the message names the
+// largest the rate allows.
+std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate);
