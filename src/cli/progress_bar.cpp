@@ -14,11 +14,16 @@ constexpr int kNarrowestBar = 10;
 // Columns kept free at the right: the last one, which would wrap on some
 // terminals, and two for the "^C" a terminal echoes on an interrupt.
 constexpr int kKeptFree = 3;
-const std::string kEllipsis = "\xE2\x80\xA6";  // "…"
+const std::string& Ellipsis(bool utf8) {
+    static const std::string unicode = "\xE2\x80\xA6", plain = "...";  // "…" and "..."
+    return utf8 ? unicode : plain;
+}
 
 // The length of the UTF-8 character at `at`; 1 for a byte that starts none
-// (a terminal shows one replacement character for it).
-std::size_t CharacterLength(const std::string& text, std::size_t at) {
+// (a terminal shows one replacement character for it), and for every byte
+// where the terminal does not take UTF-8.
+std::size_t CharacterLength(const std::string& text, std::size_t at, bool utf8) {
+    if (!utf8) return 1;
     unsigned char lead = static_cast<unsigned char>(text[at]);
     std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
     if (at + length > text.size()) return 1;
@@ -34,7 +39,8 @@ bool IsWide(char32_t c) {
            (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// Columns of the one character that `text` holds at [begin, end).
+// Columns of the one character that `text` holds at [begin, end); a lone
+// byte takes one.
 int CharacterColumns(const std::string& text, std::size_t begin, std::size_t end) {
     unsigned char lead = static_cast<unsigned char>(text[begin]);
     std::size_t length = end - begin;
@@ -45,17 +51,18 @@ int CharacterColumns(const std::string& text, std::size_t begin, std::size_t end
 }
 
 // Where the characters of `text` start, and its length at the end.
-std::vector<std::size_t> CharacterStarts(const std::string& text) {
+std::vector<std::size_t> CharacterStarts(const std::string& text, bool utf8) {
     std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) starts.push_back(i);
+    for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i, utf8)) starts.push_back(i);
     starts.push_back(text.size());
     return starts;
 }
 
-// The end of `name` that fits in `columns`, behind "…".
-std::string ShortenFromLeft(const std::string& name, int columns) {
-    std::vector<std::size_t> starts = CharacterStarts(name);
-    int used = 1;  // the ellipsis
+// The end of `name` that fits in `columns`, behind the ellipsis.
+std::string ShortenFromLeft(const std::string& name, int columns, bool utf8) {
+    const std::string& ellipsis = Ellipsis(utf8);
+    std::vector<std::size_t> starts = CharacterStarts(name, utf8);
+    int used = TextColumns(ellipsis, utf8);
     std::size_t keep = name.size();
     for (std::size_t i = starts.size() - 1; i > 0; --i) {
         int width = CharacterColumns(name, starts[i - 1], starts[i]);
@@ -63,7 +70,7 @@ std::string ShortenFromLeft(const std::string& name, int columns) {
         used += width;
         keep = starts[i - 1];
     }
-    return kEllipsis + name.substr(keep);
+    return ellipsis + name.substr(keep);
 }
 
 std::string Percentage(std::int32_t percent) {
@@ -74,38 +81,39 @@ std::string Percentage(std::int32_t percent) {
 
 }  // namespace
 
-int TextColumns(const std::string& text) {
-    std::vector<std::size_t> starts = CharacterStarts(text);
+int TextColumns(const std::string& text, bool utf8) {
+    std::vector<std::size_t> starts = CharacterStarts(text, utf8);
     int columns = 0;
     for (std::size_t i = 0; i + 1 < starts.size(); ++i) columns += CharacterColumns(text, starts[i], starts[i + 1]);
     return columns;
 }
 
-std::string ProgressLine(const std::string& name, std::int32_t percent, int columns) {
+std::string ProgressLine(const std::string& name, std::int32_t percent, int columns, bool utf8) {
     percent = std::clamp<std::int32_t>(percent, 0, 100);
     const int room = columns - kKeptFree;
-    const int nameColumns = TextColumns(name);
+    const int nameColumns = TextColumns(name, utf8);
     int barWidth = std::min(kWidestBar, room - kFixedColumns - nameColumns);
     std::string shownName = name;
     if (barWidth < kNarrowestBar) {
         barWidth = kNarrowestBar;
         int nameRoom = room - kFixedColumns - barWidth;
         // Too narrow for a bar beside even a bit of the name: the figure alone.
-        if (nameRoom < 2) return room >= 4 ? Percentage(percent) : std::string();
-        shownName = ShortenFromLeft(name, nameRoom);
+        if (nameRoom <= TextColumns(Ellipsis(utf8), utf8)) return room >= 4 ? Percentage(percent) : std::string();
+        shownName = ShortenFromLeft(name, nameRoom, utf8);
     }
     int filled = percent * barWidth / 100;
     return shownName + " [" + std::string(filled, '#') + std::string(barWidth - filled, ' ') + "] " +
            Percentage(percent);
 }
 
-ProgressBar::ProgressBar(std::FILE* terminal, std::string name) : terminal_(terminal), name_(std::move(name)) {}
+ProgressBar::ProgressBar(std::FILE* terminal, std::string name)
+    : terminal_(terminal), name_(std::move(name)), utf8_(TerminalTakesUtf8()) {}
 
 void ProgressBar::Show(std::int32_t percent) {
     if (percent <= shown_) return;
     shown_ = percent;
-    std::string line = ProgressLine(name_, percent, TerminalColumns(terminal_));
-    drawnColumns_ = std::max(drawnColumns_, TextColumns(line));
+    std::string line = ProgressLine(name_, percent, TerminalColumns(terminal_), utf8_);
+    drawnColumns_ = std::max(drawnColumns_, TextColumns(line, utf8_));
     std::fprintf(terminal_, "\r%s", line.c_str());
     std::fflush(terminal_);
 }

@@ -8,12 +8,14 @@
 
 // The bar's line for `columns` terminal columns: "NAME [####    ]  42%",
 // never as wide as the terminal, so that it never wraps. The bar narrows
-// first, then the name is shortened from the left, behind "…".
-std::string ProgressLine(const std::string& name, std::int32_t percent, int columns);
+// first, then the name is shortened from the left, behind "…" on a terminal
+// that takes UTF-8, behind "..." byte by byte on any other.
+std::string ProgressLine(const std::string& name, std::int32_t percent, int columns, bool utf8 = true);
 
 // Columns a text takes on a terminal: UTF-8 characters counted one by one,
-// the wide East Asian ones as two; any other byte as one.
-int TextColumns(const std::string& text);
+// the wide East Asian ones as two; any other byte as one. Every byte as one
+// on a terminal that does not take UTF-8.
+int TextColumns(const std::string& text, bool utf8 = true);
 
 class ProgressBar {
 public:
@@ -33,6 +35,7 @@ public:
 private:
     std::FILE* terminal_;
     std::string name_;
+    bool utf8_;
     std::int32_t shown_ = -1;
     int drawnColumns_ = 0;
 };

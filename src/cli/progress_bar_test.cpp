@@ -30,6 +30,22 @@ TEST(ProgressLine, NeverReachesTheLastColumns) {
     EXPECT_EQ(ProgressLine(longName, 100, 6), "");
 }
 
+// Where the terminal does not take UTF-8, each byte is a column and the
+// ellipsis three dots.
+TEST(ProgressLine, ShortensWithDotsWhereTheTerminalTakesNoUtf8) {
+    const std::string longName = "/home/someone/Videos/Series/Season 01/Episode 07 - The long night.srt";
+    EXPECT_EQ(ProgressLine(longName, 42, 40, false), "...e long night.srt [####      ]  42%");
+    EXPECT_EQ(ProgressLine("a.srt", 50, 80, false), "a.srt [###############               ]  50%");
+    const std::string accented = std::string(40, 'x') + "\xC3\xA9t\xC3\xA9.srt";  // "été" as 5 bytes
+    EXPECT_EQ(ProgressLine(accented, 100, 32, false), "...\xA9t\xC3\xA9.srt [##########] 100%");
+    for (int columns : {1, 5, 12, 20, 21, 22, 23, 24, 30, 40, 80}) {
+        std::string line = ProgressLine(accented, 7, columns, false);
+        EXPECT_LE(TextColumns(line, false), std::max(columns - 3, 0)) << columns;
+        EXPECT_EQ(line.find("\xE2\x80\xA6"), std::string::npos) << columns;
+    }
+    EXPECT_EQ(TextColumns("\xE2\x80\xA6x", false), 4);
+}
+
 TEST(TextColumns, CountsCharactersNotBytes) {
     EXPECT_EQ(TextColumns("abc"), 3);
     EXPECT_EQ(TextColumns("\xE2\x80\xA6x"), 2);                // … is one column

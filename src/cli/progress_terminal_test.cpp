@@ -19,7 +19,8 @@ struct OnTerminal {
     std::string sent;  // all the program wrote to the terminal
 };
 
-OnTerminal RunOnTerminal(unsigned short columns, const char* columnsVariable, const std::vector<std::string>& args) {
+OnTerminal RunOnTerminal(unsigned short columns, const char* columnsVariable, const char* locale,
+                         const std::vector<std::string>& args) {
     struct winsize size {};
     size.ws_row = 24;
     size.ws_col = columns;
@@ -31,6 +32,7 @@ OnTerminal RunOnTerminal(unsigned short columns, const char* columnsVariable, co
         } else {
             unsetenv("COLUMNS");
         }
+        setenv("LC_ALL", locale, 1);
         std::vector<char*> argv{const_cast<char*>(LUMETTA_CONVERT_PATH)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -73,11 +75,14 @@ TEST(ProgressOnTerminal, OneLineRedrawnInPlaceAtTheTerminalsWidth) {
         unsigned short reported;    // by the terminal; 0: none
         const char* columnsVariable;
         int width;                  // what the bar must stay within
-    } cases[] = {{40, nullptr, 40}, {80, nullptr, 80}, {80, "30", 80}, {0, "50", 50}, {0, nullptr, 80}};
+        const char* locale = "C.UTF-8";
+    } cases[] = {{40, nullptr, 40}, {80, nullptr, 80}, {80, "30", 80}, {0, "50", 50}, {0, nullptr, 80},
+                 {60, nullptr, 60, "C"}, {60, nullptr, 60, "en_US.ISO-8859-1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "terminal " << c.reported << ", COLUMNS "
-                                        << (c.columnsVariable ? c.columnsVariable : "unset"));
-        OnTerminal run = RunOnTerminal(c.reported, c.columnsVariable, {"-o", dir.File("out.sub"), input});
+                                        << (c.columnsVariable ? c.columnsVariable : "unset") << ", " << c.locale);
+        OnTerminal run = RunOnTerminal(c.reported, c.columnsVariable, c.locale, {"-o", dir.File("out.sub"), input});
+        const bool utf8 = std::string(c.locale).find("UTF-8") != std::string::npos;
         ASSERT_EQ(run.status, 0) << run.sent;
         EXPECT_EQ(run.sent.find('\n'), std::string::npos) << "a line was ended: " << run.sent;
 
@@ -91,8 +96,8 @@ TEST(ProgressOnTerminal, OneLineRedrawnInPlaceAtTheTerminalsWidth) {
         int last = -1;
         for (std::size_t i = 1; i + 2 < parts.size(); ++i) {
             const std::string& bar = parts[i];
-            EXPECT_LT(TextColumns(bar), c.width) << bar;
-            EXPECT_EQ(bar.rfind("\xE2\x80\xA6", 0), 0u) << "the name shortened from the left: " << bar;
+            EXPECT_LT(TextColumns(bar, utf8), c.width) << bar;
+            EXPECT_EQ(bar.rfind(utf8 ? "\xE2\x80\xA6" : "...", 0), 0u) << "the name shortened from the left: " << bar;
             EXPECT_NE(bar.find("part one.srt ["), std::string::npos) << bar;
             int percent = std::atoi(bar.substr(bar.size() - 4, 3).c_str());
             EXPECT_GT(percent, last) << "went back: " << bar;

@@ -11,3 +11,8 @@ int TerminalColumns(std::FILE* stream);
 
 // The width reported by the terminal itself; 0 when it reports none.
 int ReportedTerminalColumns(std::FILE* stream);
+
+// Whether text to the terminal is taken as UTF-8: by the locale the
+// environment names (LC_ALL, else LC_CTYPE, else LANG) on POSIX systems, by
+// the console's output code page on Windows.
+bool TerminalTakesUtf8();

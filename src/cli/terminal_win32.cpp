@@ -11,3 +11,5 @@ int ReportedTerminalColumns(std::FILE* stream) {
     if (console == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(console, &info)) return 0;
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
+
+bool TerminalTakesUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
