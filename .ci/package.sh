@@ -43,7 +43,7 @@ trap 'DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq lumetta-convert
 for file in /usr/bin/lumetta-convert /usr/bin/lumetta-converter \
     "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
     "/usr/share/icons/hicolor/256x256/apps/$app_id.png" "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
-    /usr/share/doc/lumetta-converter/copyright; do
+    /usr/share/doc/lumetta-converter/copyright /usr/share/bash-completion/completions/lumetta-convert; do
   [ -f "$file" ] || { echo "missing after install: $file" >&2; exit 1; }
 done
 cp "$repo/examples/sample.srt" "$scratch/"

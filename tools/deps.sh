@@ -21,8 +21,8 @@ need_packages() {
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation pkg-config libavformat-dev)
 # What the tests need besides: GoogleTest, a headless X server with a window
 # manager, a driver for it, screenshots, fonts; ffmpeg makes test videos and
-# reads the .sub files back.
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick icewm ffmpeg)
+# reads the .sub files back; bash-completion runs the command line's completion.
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick icewm ffmpeg bash-completion)
 # What tools/package.sh needs besides: the Debian package's tools, the
 # Windows cross compilers, zip.
 PACKAGE_PACKAGES=(dpkg-dev file zip g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)
