@@ -3,7 +3,9 @@
 # the Debian package with lintian, installs it with apt-get, runs what it
 # installed (the example conversion, --version, the manual pages, the
 # desktop entry and the metainfo), removes it again, and looks into both
-# Windows zips. Reuses the Windows build folders of .ci/windows.sh.
+# Windows zips. Reuses the Windows build folders of .ci/windows.sh. Then
+# builds all three packages again, from a clone in another folder, and fails
+# unless they are the same bytes.
 #
 #   LUMETTA_WIN32_BUILD, LUMETTA_WIN64_BUILD   (default build-win32, build-win64)
 set -euo pipefail
@@ -63,6 +65,23 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq lumetta-converter >/d
 trap 'rm -rf "$scratch"' EXIT
 [ ! -e /usr/bin/lumetta-convert ] || { echo "still there after removal: /usr/bin/lumetta-convert" >&2; exit 1; }
 echo "removed again"
+
+echo "--- built again"
+# From a clone of the same commit in another folder, with build folders of
+# its own, some minutes later: nothing of the place or the time may show.
+if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
+  echo "uncommitted changes: a clone would build other packages; commit them first" >&2; exit 1
+fi
+again=$(date +%s)
+git clone -q "$repo" "$scratch/clone"
+git -C "$scratch/clone" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
+env -u LUMETTA_WIN32_BUILD -u LUMETTA_WIN64_BUILD -u LUMETTA_PACKAGE_BUILD \
+  bash "$scratch/clone/tools/package.sh" >/dev/null
+for package in "$deb" "$repo/dist/lumetta-converter-$version-win32.zip" "$repo/dist/lumetta-converter-$version-win64.zip"; do
+  cmp "$package" "$scratch/clone/dist/$(basename "$package")" ||
+    { echo "$(basename "$package") differs when built again: not reproducible" >&2; exit 1; }
+done
+echo "the same bytes again from $scratch/clone, built in $(( $(date +%s) - again )) s"
 
 echo "--- Windows zips"
 for arch in win32 win64; do

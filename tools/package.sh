@@ -8,12 +8,21 @@
 #   LUMETTA_PACKAGE_BUILD                     build folder of the .deb (default build-package)
 #   LUMETTA_WIN32_BUILD, LUMETTA_WIN64_BUILD  Windows build folders to reuse, such as
 #                                             .ci/windows.sh leaves (default: own ones)
+#
+# Two runs on one commit give the same bytes, wherever and whenever they run:
+# every time in the packages is the last commit's (SOURCE_DATE_EPOCH, which
+# CPack takes for the .deb's members), the zips list their files in one
+# order with fixed modes and no extra fields, and the Windows linker writes
+# no time stamp (see cmake/mingw-common.cmake).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/deps.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 dist=$top/dist
 mkdir -p "$dist"
+umask 022
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
 
 # The Debian package: a release build without tests, installed under /usr,
 # hardened as Debian builds its own packages (checked buffers, read-only
@@ -45,8 +54,11 @@ windows_zip() {  # win32|win64 toolchain-arch build-folder
     "$triplet-strip" -o "$stage/$(basename "$exe")" "$folder/$exe"
   done
   cp "$folder/LICENSE.txt" "$folder/README.txt" "$stage/"
+  chmod 0644 "$stage"/*.txt
+  find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   rm -f "$dist/$stem.zip"
-  (cd "$folder/zip" && zip -q -X -r "$dist/$stem.zip" "$stem")
+  # A zip holds local times: UTC, so the time zone of the build does not show.
+  (cd "$folder/zip" && find "$stem" | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$dist/$stem.zip")
   echo "$dist/$stem.zip"
 }
 windows_zip win32 i686 "${LUMETTA_WIN32_BUILD:-$top/build-package-win32}"
