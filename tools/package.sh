@@ -11,9 +11,10 @@
 #
 # Two runs on one commit give the same bytes, wherever and whenever they run:
 # every time in the packages is the last commit's (SOURCE_DATE_EPOCH, which
-# CPack takes for the .deb's members), the zips list their files in one
-# order with fixed modes and no extra fields, and the Windows linker writes
-# no time stamp (see cmake/mingw-common.cmake).
+# CPack takes for the .deb's members and strip for the header of a Windows
+# executable, whose linker writes none: see cmake/mingw-common.cmake), and
+# the zips list their files in one order with fixed modes and no extra
+# fields.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/deps.sh"
