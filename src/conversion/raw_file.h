@@ -37,7 +37,8 @@ public:
 
     bool Open(const std::string& path, Mode mode);
     // A handle of its own on the standard input or output, which closing
-    // this file leaves open for the rest of the process.
+    // this file leaves open for the rest of the process. A folder as the
+    // standard input fails, as with Mode::Read.
     bool OpenStandard(Standard which);
     // Takes over a handle (a descriptor on POSIX) the system has just opened;
     // closing this file closes it.

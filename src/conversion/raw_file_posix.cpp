@@ -55,6 +55,12 @@ bool RawFile::OpenStandard(Standard which) {
         return false;
     }
     handle_ = fd;
+    // A folder given as the input fails as one named does.
+    if (which == Standard::Input && IsFolder()) {
+        Close();
+        error_ = EISDIR;
+        return false;
+    }
     return true;
 }
 
