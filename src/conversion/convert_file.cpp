@@ -56,6 +56,7 @@ private:
     ConvertHost& host_;
     const RunOptions& options_;
     RawFile input_;
+    FileIdentity inputIdentity_;
     RawFile standardOutput_;
     OutputPart parts_[2];  // the first part and the second
     bool switched_ = false;
@@ -113,6 +114,9 @@ bool FileRun::OpenInput() {
         Fail(kErrorOpeningInput, inputPath_, input_.ErrorText());
         return false;
     }
+    // Taken now: Wine, for one, no longer tells it once the input's name
+    // has gone.
+    inputIdentity_ = input_.Identity();
     return true;
 }
 
@@ -131,7 +135,7 @@ bool FileRun::OpenFirstPart() {
     // Whatever the standard output was given as, it is not emptied here. A
     // terminal may well be both ends, as for any filter typed at; a disk
     // file that is the input would be written while it is read.
-    if (standardOutput_.IsDiskFile() && standardOutput_.Identity().IsSameAs(input_.Identity())) {
+    if (standardOutput_.IsDiskFile() && standardOutput_.Identity().IsSameAs(inputIdentity_)) {
         Fail(kErrorOutputIsInput, outputPath_);
         return false;
     }
@@ -147,7 +151,7 @@ bool FileRun::OpenFirstPart() {
 const char* FileRun::OpenPart(const std::string& path, OutputPart& part) {
     if (!part.Open(path, options_.openOutput)) return kErrorOpeningOutput;
     if (options_.partsWritten) options_.partsWritten->push_back(path);
-    if (part.Replaces().IsSameAs(input_.Identity())) return kErrorOutputIsInput;
+    if (part.Replaces().IsSameAs(inputIdentity_)) return kErrorOutputIsInput;
     if (&part == &parts_[1]) {
         OutputPart& first = parts_[0];
         if (part.Replaces().IsSameAs(first.Replaces()) || part.Replaces().IsSameAs(first.file().Identity()) ||
@@ -160,7 +164,7 @@ const char* FileRun::OpenPart(const std::string& path, OutputPart& part) {
 // The name is looked at once more before anything is put in place: it may
 // have come to stand for the input meanwhile, which is then kept.
 bool FileRun::StillNotTheInput(OutputPart& part, const std::string& path) {
-    if (!part.TargetNow().IsSameAs(input_.Identity())) return true;
+    if (!part.TargetNow().IsSameAs(inputIdentity_)) return true;
     Fail(kErrorOutputIsInput, path);
     return false;
 }
@@ -203,7 +207,7 @@ ByteSink* FileRun::OpenSecondPart() {
 ByteSink* FileRun::RefuseSecondPart(const char* status, const std::string& reason) {
     parts_[1].Discard();
     OutputPart& first = parts_[0];
-    if (!Interrupted() && first.Close() && !first.TargetNow().IsSameAs(input_.Identity())) first.PutInPlace();
+    if (!Interrupted() && first.Close() && !first.TargetNow().IsSameAs(inputIdentity_)) first.PutInPlace();
     Fail(status, secondPartPath_, reason);
     return nullptr;
 }

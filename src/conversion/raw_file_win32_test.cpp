@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,39 @@ TEST(RawFileWin32, FilesHeldOrProtectedByOtherPrograms) {
         EXPECT_EQ(ReadBytes(input), kRecord) << c.what;
         EXPECT_EQ(ReadBytes(output), c.result == 1 ? kConverted : "old") << c.what;
     }
+}
+
+// Sets the flag at the first progress report.
+class InterruptingHost : public RecordingHost {
+public:
+    void SetProgress(std::int32_t position) override {
+        RecordingHost::SetProgress(position);
+        flag = 1;
+    }
+    volatile std::sig_atomic_t flag = 0;
+};
+
+// The output is written beside its name and moved over it once the run has
+// succeeded: another hard link keeps the old content, an interrupted run
+// leaves the old output, and no hidden file stays behind.
+TEST(RawFileWin32, OutputIsReplacedWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
+    WriteBytes(input, kRecord);
+    WriteBytes(output, "old");
+    ASSERT_TRUE(CreateHardLinkA(dir.File("other.sub").c_str(), output.c_str(), nullptr));
+    RecordingHost host;
+    ASSERT_EQ(ConvertFile(input, output, 25, host), 1);
+    EXPECT_EQ(ReadBytes(output), kConverted);
+    EXPECT_EQ(ReadBytes(dir.File("other.sub")), "old");
+
+    WriteBytes(output, "old");
+    InterruptingHost interrupting;
+    RunOptions options;
+    options.interrupted = &interrupting.flag;
+    EXPECT_EQ(ConvertFile(input, output, 25, interrupting, options), 0);
+    EXPECT_EQ(ReadBytes(output), "old");
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
 }
 
 // A folder does not open as a file here, as with the system's own "r".
