@@ -17,7 +17,9 @@ std::string HiddenPartName(const std::string& name, std::uint64_t random) {
         c = kDigits[random % 36];
         random /= 36;
     }
-    return "." + name.substr(0, kept) + kHiddenPartMark + tag + ".tmp";
+    std::string hidden(1, '.');
+    hidden.append(name, 0, kept).append(kHiddenPartMark).append(tag).append(".tmp");
+    return hidden;
 }
 
 std::uint64_t HiddenPartRandom() {
