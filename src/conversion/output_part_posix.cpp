@@ -59,7 +59,7 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
     target_ = path;
     struct stat status;
     int exists = FollowLinks(target_, status);
-    if (exists < 0 || NamePart(target_).empty()) {
+    if (exists < 0 || (exists == 0 && NamePart(target_).empty())) {
         error_ = exists < 0 ? static_cast<unsigned long>(errno) : ENOENT;
         return false;
     }
@@ -80,8 +80,14 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
 
     // The folder is held open, so that the hidden file is renamed or
     // removed in the folder it was made in, even if that folder is moved.
+    // Only a path to it is needed, not leave to list it.
+#ifdef O_PATH
+    constexpr int kFolderAccess = O_PATH;
+#else
+    constexpr int kFolderAccess = O_RDONLY;
+#endif
     std::string folder = FolderPart(target_);
-    int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folderFd = ::open(folder.empty() ? "." : folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
         error_ = static_cast<unsigned long>(errno);
         return false;

@@ -225,6 +225,15 @@ TEST_F(OutputPartPosix, PermissionsOfTheFolderAndTheFile) {
     EXPECT_EQ(ReadBytes(inOpen), kOld);
     EXPECT_EQ(HiddenPartsIn(open), std::vector<std::string>{});
     ::chmod(locked.c_str(), 0755);
+
+    // A folder that may be written but not listed takes a new output.
+    const std::string unlisted = dir.File("unlisted");
+    ASSERT_EQ(::mkdir(unlisted.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(unlisted.c_str(), 0333), 0);
+    EXPECT_EQ(AsUnprivilegedUser([&] { return Ending(ConvertFile(input, unlisted + "/movie.sub", 25, host), host); }),
+              0);
+    ::chmod(unlisted.c_str(), 0755);
+    EXPECT_EQ(ReadBytes(unlisted + "/movie.sub"), kConverted);
 }
 
 // Two runs on one output at once: both succeed, the output is the whole
