@@ -14,12 +14,15 @@ constexpr const char* kNoSecondPart = "a split needs a regular file as output";
 
 // The size of the input, taken once before the first read: the bytes from
 // where it stands (its start, unless it is a standard input read part way)
-// to its end; the file is back where it was afterwards. A source that cannot
-// be positioned counts as empty, so its progress stays at 0; so does one
-// that claims a size no disk holds, which would overflow the percentages.
-std::int64_t InputFileSize(RawFile& input) {
+// to its end; the file is back where it was afterwards. A file just opened
+// by its name stands at its start, so its status tells. A source that
+// cannot be positioned counts as empty, so its progress stays at 0; so does
+// one that claims a size no disk holds, which would overflow the
+// percentages.
+std::int64_t InputFileSize(RawFile& input, bool openedByName) {
     constexpr std::int64_t kLargestMeasured = INT64_MAX / 1000;
-    std::int64_t size = input.SizeFromHere();
+    std::int64_t size = openedByName ? input.SizeFromStatus() : -1;
+    if (size < 0) size = input.SizeFromHere();
     return size > 0 && size <= kLargestMeasured ? size : 0;
 }
 
@@ -66,7 +69,7 @@ int FileRun::Run() {
     // The seconds text is checked before anything is opened.
     const std::int32_t splitThreshold = SplitThreshold(host_, rate_);
     if (!OpenInput() || !OpenFirstPart()) return 0;
-    const std::int64_t inputSize = InputFileSize(input_);
+    const std::int64_t inputSize = InputFileSize(input_, !options_.standardInput);
 
     switch (ConvertRecords(input_, inputSize, Output(), *this, splitThreshold, rate_, host_, options_)) {
         case RunEnd::Converted:

@@ -55,6 +55,10 @@ public:
     // at that position. -1 when the file cannot be positioned (a pipe, a
     // terminal).
     std::int64_t SizeFromHere();
+    // A regular file's size as the status asked for at opening gave it,
+    // without moving it; -1 for anything else, and where no status is kept
+    // (Windows).
+    std::int64_t SizeFromStatus() const;
     // A file on a disk is emptied; anything else (a device, a pipe) is left
     // as it is, as opening it with truncation would. False on failure.
     bool TruncateToEmpty();

@@ -109,6 +109,11 @@ bool RawFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
+std::int64_t RawFile::SizeFromStatus() const {
+    LearnStatus();
+    return statusKnown_ && kind_ == Kind::Regular ? sizeWhenLearnt_ : -1;
+}
+
 // A regular file's size is the one its status gave; only a device (a disk
 // read as a whole, say) is measured by seeking to its end.
 std::int64_t RawFile::SizeFromHere() {

@@ -117,6 +117,8 @@ std::int64_t RawFile::SizeFromHere() {
     return end.QuadPart - here.QuadPart;
 }
 
+std::int64_t RawFile::SizeFromStatus() const { return -1; }
+
 bool RawFile::TruncateToEmpty() {
     if (!IsDiskFile()) return true;
     LARGE_INTEGER zero{};
