@@ -81,17 +81,18 @@ public:
     std::string ErrorText() const;
 
 private:
+    enum class Kind { Regular, Folder, Other };
+
     bool StopRequested() const { return stopReads_ != nullptr && *stopReads_ != 0; }
     // Asks the system once what the open file is; its kind and identity do
     // not change while it is open. Only the POSIX side keeps it.
     void LearnStatus() const;
+    bool IsFolder() const;
 
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
     // What LearnStatus found: the kind of file, its identity and its size
     // then.
-    enum class Kind { Regular, Folder, Other };
-    bool IsFolder() const;
     mutable bool statusKnown_ = false;
     mutable Kind kind_ = Kind::Other;
     mutable FileIdentity identity_;
