@@ -20,8 +20,9 @@ std::string NamePart(const std::string& path) {
 }  // namespace
 
 // Paths are 8-bit text in the process's code page (UTF-8 by the manifest),
-// as everywhere in RawFile. Symbolic links, which only privileged users make
-// here, are not followed: a rename replaces the link itself.
+// as everywhere in RawFile. A symbolic link (or another reparse point) is
+// written through directly, as before: a rename would replace the link
+// itself.
 bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly) {
     Discard();
     direct_ = false;
@@ -38,6 +39,8 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
         if (opened) replaces_ = file_.Identity();
         return opened;
     };
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return openAsItIs();
     // Opened as a rename will need it: writable, and held by no other
     // program without leave to delete it. What fails here, or is no disk
     // file, is written as it is, which also refuses what may not be

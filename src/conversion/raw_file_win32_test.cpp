@@ -130,6 +130,25 @@ TEST(RawFileWin32, OutputIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
 }
 
+// A symbolic link, where the system lets one be made, stays a link.
+TEST(RawFileWin32, SymbolicLinkAsTheOutputStays) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
+    const std::string target = Backslashed(dir.File("target.sub"));
+    WriteBytes(input, kRecord);
+    WriteBytes(target, "old");
+    if (!CreateSymbolicLinkA(output.c_str(), target.c_str(), 0))
+        GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+    // Wine makes a link that leads nowhere.
+    DWORD attributes = GetFileAttributesA(output.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "the link does not show as a reparse point here";
+    RecordingHost host;
+    ASSERT_EQ(ConvertFile(input, output, 25, host), 1);
+    EXPECT_NE(GetFileAttributesA(output.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadBytes(target), kConverted);
+}
+
 // A folder does not open as a file here, as with the system's own "r".
 TEST(RawFileWin32, FolderAsInputCannotBeOpened) {
     TempDir dir;
