@@ -9,8 +9,9 @@
 // wins, each with a whole file.
 //
 // Written directly, as the file it is: what is not a regular file (a
-// terminal, a pipe, a device), and an existing file in a folder that lets no
-// new file be made.
+// terminal, a pipe, a device), an existing file in a folder that lets no new
+// file be made, and another user's file in a folder with the sticky bit,
+// which only its owner may replace.
 #pragma once
 
 #include <cstdint>

@@ -92,6 +92,16 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
         error_ = static_cast<unsigned long>(errno);
         return false;
     }
+    // In a folder with the sticky bit (/tmp, say) only the owner may
+    // replace a file: another user's is written as it is.
+    if (exists && status.st_uid != ::geteuid() && ::geteuid() != 0) {
+        struct stat folderStatus;
+        if (::fstat(folderFd, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) &&
+            folderStatus.st_uid != ::geteuid()) {
+            ::close(folderFd);
+            return openAsItIs();
+        }
+    }
     const std::string name = NamePart(target_);
     int fd = -1;
     std::string hidden;

@@ -236,6 +236,24 @@ TEST_F(OutputPartPosix, PermissionsOfTheFolderAndTheFile) {
     EXPECT_EQ(ReadBytes(unlisted + "/movie.sub"), kConverted);
 }
 
+// In a folder with the sticky bit only a file's owner may replace it; the
+// file of another user that may be written is written in place.
+TEST_F(OutputPartPosix, AnotherUsersFileInAStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
+    WriteBytes(input, kTwoRecords);
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string output = shared + "/movie.sub";
+    WriteBytes(output, kOld);
+    ASSERT_EQ(::chmod(output.c_str(), 0666), 0);
+    const ino_t file = StatusOf(output).st_ino;
+    EXPECT_EQ(AsUnprivilegedUser([&] { return Ending(ConvertFile(input, output, 25, host), host); }), 0);
+    EXPECT_EQ(ReadBytes(output), kConverted);
+    EXPECT_EQ(StatusOf(output).st_ino, file);
+    EXPECT_EQ(HiddenPartsIn(shared), std::vector<std::string>{});
+}
+
 // Two runs on one output at once: both succeed, the output is the whole
 // output of one of them, and nothing is left beside it.
 TEST_F(OutputPartPosix, ConcurrentRunsOnOneOutput) {
