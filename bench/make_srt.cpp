@@ -1,6 +1,6 @@
 // Writes a reproducible .srt file of about the given size: numbered records
 // with CR LF line ends, one to three text lines each, from a fixed seed.
-//   make_srt SIZE_MIB OUTPUT
+//   make_srt SIZE OUTPUT      SIZE in MiB, or in KiB with a "K" after it
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -8,10 +8,11 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_srt SIZE_MIB OUTPUT\n");
+        std::fprintf(stderr, "usage: make_srt SIZE[K] OUTPUT\n");
         return 2;
     }
-    const long long target = std::atoll(argv[1]) * 1024 * 1024;
+    char* unit = nullptr;
+    const long long target = std::strtoll(argv[1], &unit, 10) * (*unit == 'K' ? 1024 : 1024 * 1024);
     FILE* out = std::fopen(argv[2], "wb");
     if (!out) {
         std::perror(argv[2]);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Throughput and peak memory of lumetta-convert against `cat IN > OUT`, the
-# floor of reading and writing the same bytes. Prints figures; asserts nothing.
+# floor of reading and writing the same bytes, and a batch of small files in
+# one call against `cp`. Prints figures; asserts nothing.
 #   bench/run.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,3 +46,32 @@ printf '%-8s %14s\n' size "peak RSS KiB"
 for mib in 1 500; do
   printf '%-8s %14s\n' "$mib MiB" "$(peak_kib "$convert" -o "$work/conv.sub" "$work/in$mib.srt")"
 done
+
+# A batch: 1,000 files of 60 KiB in one call, written into new files and
+# again over the outputs of the call before, against `cp` of the same files
+# into a new folder and over its copies. Best of five each, in turns.
+batch=$work/batch
+mkdir -p "$batch/in"
+"$build/bench/make_srt" 60K "$batch/one.srt"
+for i in $(seq 1000); do cp "$batch/one.srt" "$batch/in/f$i.srt"; done
+rm "$batch/one.srt"
+inputs=("$batch"/in/*.srt)
+t_cp_new=1e9 t_cp_over=1e9 t_conv_new=1e9 t_conv_over=1e9
+for _ in 1 2 3 4 5; do
+  rm -rf "$batch/cp"; mkdir "$batch/cp"
+  rm -f "$batch"/in/*.sub
+  t_cp_new=$(min "$t_cp_new" "$(seconds_of cp "${inputs[@]}" "$batch/cp/")")
+  t_conv_new=$(min "$t_conv_new" "$(seconds_of "$convert" "${inputs[@]}")")
+  t_cp_over=$(min "$t_cp_over" "$(seconds_of cp "${inputs[@]}" "$batch/cp/")")
+  t_conv_over=$(min "$t_conv_over" "$(seconds_of "$convert" "${inputs[@]}")")
+done
+echo
+printf '%-22s %8s %8s %8s\n' "1,000 files of 60 KiB" "cp s" "conv s" ratio
+awk -v c="$t_cp_new" -v v="$t_conv_new" 'BEGIN { printf "%-22s %8.3f %8.3f %8.2f\n", "into new files", c, v, v/c }'
+awk -v c="$t_cp_over" -v v="$t_conv_over" 'BEGIN { printf "%-22s %8.3f %8.3f %8.2f\n", "over existing files", c, v, v/c }'
+
+# System calls per file of the batch over existing outputs, when strace is there.
+if command -v strace >/dev/null; then
+  strace -f -c -o "$batch/calls" "$convert" "${inputs[@]}"
+  awk '$NF == "total" { printf "%-22s %8.1f\n", "system calls per file", $4 / 1000 }' "$batch/calls"
+fi

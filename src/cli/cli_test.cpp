@@ -67,6 +67,11 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {missing + " " + a, 1,
          "lumetta-convert: " + dir.File("missing.srt") + ": Error opening the input file! (No such file or directory)\n"},
         {"-o /dev/full " + a, 1, "lumetta-convert: /dev/full: Error writing the output file! (No space left on device)\n"},
+        // A device has no second part beside it, and "/dev/null1" is never made.
+        {"-s 10 -o /dev/null " + a, 1,
+         "lumetta-convert: /dev/null: Error opening the output file! (a split needs a regular file as output)\n"},
+        {"-o '" + dir.File("a.sub") + "' - < '" + dir.path() + "'", 1,
+         "lumetta-convert: standard input: Error opening the input file! (Is a directory)\n"},
         {"-o /no/such/dir/x.sub " + a, 1,
          "lumetta-convert: /no/such/dir/x.sub: Error opening the output file! (No such file or directory)\n"},
         {"-o " + a + " " + a, 1, "lumetta-convert: " + dir.File("a.srt") + ": The output file is the input file!\n"},

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_support.h"
 
@@ -64,27 +65,37 @@ Stopped Collect(pid_t pid, int errPipe) {
     return result;
 }
 
-TEST(StopSignals, RemoveTheRunsOutputsAndNothingElse) {
+TEST(StopSignals, RemoveTheRunsHiddenFilesAndLeaveEveryOtherFile) {
 #ifdef LUMETTA_CONVERT_UNDER_EMULATOR
     GTEST_SKIP() << "the program is started directly here, which only the build machine's own programs can be";
 #endif
     std::signal(SIGPIPE, SIG_IGN);  // the pipe's reader may be gone
+    // The output may be another name of a file: the link stays, and so does
+    // the file, with its old content under every name.
+    enum class Output { File, SymbolicLink, HardLink };
     const struct {
         int signal;
         bool fromStandardInput;
         bool splitReached;
+        Output output;
     } cases[] = {
-        {SIGINT, false, true},
-        {SIGTERM, false, false},
-        {SIGHUP, true, true},
+        {SIGINT, false, true, Output::SymbolicLink},
+        {SIGTERM, false, false, Output::HardLink},
+        {SIGHUP, true, true, Output::File},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal);
         TempDir dir;
         const std::string input = dir.File("in.srt"), first = dir.File("in.sub"), second = dir.File("in1.sub");
         ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
-        const std::string old = "an old output, emptied by the run\r\n";
-        WriteBytes(first, old);
+        const std::string old = "an old output, kept by the run\r\n";
+        const std::string file = c.output == Output::File ? first : dir.File("elsewhere.sub");
+        WriteBytes(file, old);
+        if (c.output == Output::SymbolicLink) {
+            ASSERT_EQ(symlink("elsewhere.sub", first.c_str()), 0);
+        } else if (c.output == Output::HardLink) {
+            ASSERT_EQ(link(file.c_str(), first.c_str()), 0);
+        }
         WriteBytes(dir.File("other.sub"), "unrelated\r\n");
         if (!c.splitReached) WriteBytes(second, "not reached, so never touched\r\n");
 
@@ -110,15 +121,25 @@ TEST(StopSignals, RemoveTheRunsOutputsAndNothingElse) {
         // Several pipe-fulls, past the split when it is to be reached.
         const std::string part = Records(1, c.splitReached ? 3000 : 90);
         ASSERT_EQ(write(fifo, part.data(), part.size()), static_cast<ssize_t>(part.size()));
-        // Under way: the second part made, or the first part emptied.
-        EXPECT_TRUE(WaitFor([&] { return c.splitReached ? FileExists(second) : ReadBytes(first) != old; }));
+        // Under way: both parts or the first being written beside their names.
+        const std::size_t parts = c.splitReached ? 2 : 1;
+        EXPECT_TRUE(WaitFor([&] { return HiddenPartsIn(dir.path()).size() == parts; }));
         kill(pid, c.signal);
         Stopped run = Collect(pid, err[0]);
         close(fifo);
 
         EXPECT_EQ(run.status, 128 + c.signal);
         EXPECT_EQ(run.err, "lumetta-convert: interrupted\n");
-        EXPECT_FALSE(FileExists(first));
+        EXPECT_EQ(ReadBytes(first), old);
+        EXPECT_EQ(ReadBytes(file), old);
+        struct stat named, kept;
+        ASSERT_EQ(lstat(first.c_str(), &named), 0);
+        ASSERT_EQ(stat(file.c_str(), &kept), 0);
+        EXPECT_EQ(S_ISLNK(named.st_mode), c.output == Output::SymbolicLink);
+        if (c.output == Output::HardLink) {
+            EXPECT_EQ(named.st_ino, kept.st_ino);
+        }
+        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
         if (c.splitReached) {
             EXPECT_FALSE(FileExists(second));
         } else {

@@ -74,13 +74,7 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     RunOptions runOptions = conversion.runOptions;
     // The parts opened for writing, for -v.
     std::vector<std::string> written;
-    if (options.verbose) {
-        runOptions.openOutput = [&written](const std::string& path, RawFile& file) {
-            bool opened = file.Open(path, RawFile::Mode::Write);
-            if (opened) written.push_back(path);
-            return opened;
-        };
-    }
+    if (options.verbose) runOptions.partsWritten = &written;
     runOptions.standardInput = run.input == kStandardStream;
     runOptions.standardOutput = run.output == kStandardStream;
     runOptions.failure = &failure;

@@ -4,23 +4,31 @@
 #include <cstring>
 
 #include "convert_run.h"
+#include "output_part.h"
 #include "raw_file.h"
 
 namespace {
 
+// Why a split fails for an output that is no file on a disk.
+constexpr const char* kNoSecondPart = "a split needs a regular file as output";
+
 // The size of the input, taken once before the first read: the bytes from
 // where it stands (its start, unless it is a standard input read part way)
-// to its end; the file is back where it was afterwards. A source that cannot
-// be positioned counts as empty, so its progress stays at 0; so does one
-// that claims a size no disk holds, which would overflow the percentages.
-std::int64_t InputFileSize(RawFile& input) {
+// to its end; the file is back where it was afterwards. A file just opened
+// by its name stands at its start, so its status tells. A source that
+// cannot be positioned counts as empty, so its progress stays at 0; so does
+// one that claims a size no disk holds, which would overflow the
+// percentages.
+std::int64_t InputFileSize(RawFile& input, bool openedByName) {
     constexpr std::int64_t kLargestMeasured = INT64_MAX / 1000;
-    std::int64_t size = input.SizeFromHere();
+    std::int64_t size = openedByName ? input.SizeFromStatus() : -1;
+    if (size < 0) size = input.SizeFromHere();
     return size > 0 && size <= kLargestMeasured ? size : 0;
 }
 
 // The files of one run: opened and checked here, converted by
-// ConvertRecords, then closed, or taken away again after an interruption.
+// ConvertRecords, then put in place, or taken away again after a failure or
+// an interruption.
 class FileRun : private SecondPartOpener {
 public:
     FileRun(const std::string& inputPath, const std::string& outputPath, float rate, ConvertHost& host,
@@ -31,21 +39,18 @@ public:
 
 private:
     ByteSink* OpenSecondPart() override;
+    ByteSink* RefuseSecondPart(const char* status, const std::string& reason = std::string());
     bool OpenInput();
     bool OpenFirstPart();
-    bool OpenPart(const std::string& path, RawFile& file);
-    bool EmptyPart(const std::string& path, RawFile& file);
+    const char* OpenPart(const std::string& path, OutputPart& part);
+    bool StillNotTheInput(OutputPart& part, const std::string& path);
+    bool PutInPlace(OutputPart& part, const std::string& path);
+    RawFile& Output() { return options_.standardOutput ? standardOutput_ : parts_[switched_ ? 1 : 0].file(); }
     const std::string& PartPath() const { return switched_ ? secondPartPath_ : outputPath_; }
     bool Interrupted() const { return options_.interrupted != nullptr && *options_.interrupted != 0; }
     void Fail(const char* status, const std::string& path, const std::string& reason = std::string());
     void Abandon();
-
-    // An output part this run created or emptied, so that an interrupted
-    // run may take it away again.
-    struct MadePart {
-        std::string path;
-        FileIdentity identity;
-    };
+    void CloseAll();
 
     const std::string& inputPath_;
     const std::string& outputPath_;
@@ -54,26 +59,26 @@ private:
     ConvertHost& host_;
     const RunOptions& options_;
     RawFile input_;
-    RawFile output_;  // the first part, after the switch the second
+    FileIdentity inputIdentity_;
+    RawFile standardOutput_;
+    OutputPart parts_[2];  // the first part and the second
     bool switched_ = false;
-    MadePart madeParts_[2];
-    int madePartCount_ = 0;
 };
 
 int FileRun::Run() {
     // The seconds text is checked before anything is opened.
     const std::int32_t splitThreshold = SplitThreshold(host_, rate_);
     if (!OpenInput() || !OpenFirstPart()) return 0;
-    const std::int64_t inputSize = InputFileSize(input_);
+    const std::int64_t inputSize = InputFileSize(input_, !options_.standardInput);
 
-    switch (ConvertRecords(input_, inputSize, output_, *this, splitThreshold, rate_, host_, options_)) {
+    switch (ConvertRecords(input_, inputSize, Output(), *this, splitThreshold, rate_, host_, options_)) {
         case RunEnd::Converted:
             break;
         case RunEnd::ReadFailed:
             Fail(kErrorReadingInput, inputPath_, input_.ErrorText());
             return 0;
         case RunEnd::WriteFailed:
-            Fail(kErrorWritingOutput, PartPath(), output_.ErrorText());
+            Fail(kErrorWritingOutput, PartPath(), Output().ErrorText());
             return 0;
         case RunEnd::SecondPartRefused:  // told already
             return 0;
@@ -81,11 +86,24 @@ int FileRun::Run() {
             Abandon();
             return 0;
     }
-    input_.Close();
-    if (!output_.Close()) {
-        Fail(kErrorWritingOutput, PartPath(), output_.ErrorText());
-        return 0;
+    if (options_.standardOutput) {
+        if (!standardOutput_.Close()) {
+            Fail(kErrorWritingOutput, outputPath_, standardOutput_.ErrorText());
+            return 0;
+        }
+    } else {
+        OutputPart& last = parts_[switched_ ? 1 : 0];
+        if (!last.Close()) {
+            Fail(kErrorWritingOutput, PartPath(), last.ErrorText());
+            return 0;
+        }
+        const int parts = switched_ ? 2 : 1;
+        for (int i = 0; i < parts; ++i)
+            if (!StillNotTheInput(parts_[i], i == 0 ? outputPath_ : secondPartPath_)) return 0;
+        for (int i = 0; i < parts; ++i)
+            if (!PutInPlace(parts_[i], i == 0 ? outputPath_ : secondPartPath_)) return 0;
     }
+    input_.Close();
     host_.SetProgress(0);
     return 1;
 }
@@ -99,75 +117,102 @@ bool FileRun::OpenInput() {
         Fail(kErrorOpeningInput, inputPath_, input_.ErrorText());
         return false;
     }
+    // Taken now: Wine, for one, no longer tells it once the input's name
+    // has gone.
+    inputIdentity_ = input_.Identity();
     return true;
 }
 
 bool FileRun::OpenFirstPart() {
-    if (!options_.standardOutput) return OpenPart(outputPath_, output_) && EmptyPart(outputPath_, output_);
-    if (!output_.OpenStandard(RawFile::Standard::Output)) {
-        Fail(kErrorOpeningOutput, outputPath_, output_.ErrorText());
+    if (!options_.standardOutput) {
+        const char* refused = OpenPart(outputPath_, parts_[0]);
+        if (refused == nullptr && parts_[0].StartEmpty()) return true;
+        Fail(refused != nullptr ? refused : kErrorOpeningOutput, outputPath_,
+             refused == kErrorOutputIsInput ? std::string() : parts_[0].ErrorText());
+        return false;
+    }
+    if (!standardOutput_.OpenStandard(RawFile::Standard::Output)) {
+        Fail(kErrorOpeningOutput, outputPath_, standardOutput_.ErrorText());
         return false;
     }
     // Whatever the standard output was given as, it is not emptied here. A
     // terminal may well be both ends, as for any filter typed at; a disk
     // file that is the input would be written while it is read.
-    if (output_.IsDiskFile() && output_.Identity().IsSameAs(input_.Identity())) {
+    if (standardOutput_.IsDiskFile() && standardOutput_.Identity().IsSameAs(inputIdentity_)) {
         Fail(kErrorOutputIsInput, outputPath_);
         return false;
     }
     return true;
 }
 
-// Opened as it is, and emptied (EmptyPart) only once it is known to be
-// neither the input nor the first part: asking by name first and opening
-// afterwards would leave a moment in which the name could come to stand
-// for one of them.
-bool FileRun::OpenPart(const std::string& path, RawFile& file) {
-    bool opened = options_.openOutput ? options_.openOutput(path, file) : file.Open(path, RawFile::Mode::Write);
-    if (!opened) {
-        Fail(kErrorOpeningOutput, path, file.ErrorText());
-        return false;
+// The part is opened, and the file it writes into or will replace is told
+// apart from the input (and the second part from the first) by identity
+// before anything in it is changed: a file written directly is emptied
+// (StartEmpty) only afterwards, a hidden one is renamed over its name only
+// once it is checked again (PutInPlace). The status text of a refusal, or
+// null.
+const char* FileRun::OpenPart(const std::string& path, OutputPart& part) {
+    if (!part.Open(path, options_.openOutput)) return kErrorOpeningOutput;
+    if (options_.partsWritten) options_.partsWritten->push_back(path);
+    if (part.Replaces().IsSameAs(inputIdentity_)) return kErrorOutputIsInput;
+    if (&part == &parts_[1]) {
+        OutputPart& first = parts_[0];
+        if (part.Replaces().IsSameAs(first.Replaces()) || part.Replaces().IsSameAs(first.file().Identity()) ||
+            part.Target() == first.Target())
+            return kErrorOpeningOutput;
     }
-    if (file.Identity().IsSameAs(input_.Identity())) {
-        file.Close();
-        Fail(kErrorOutputIsInput, path);
-        return false;
-    }
-    if (&file != &output_ && file.Identity().IsSameAs(output_.Identity())) {
-        file.Close();
-        Fail(kErrorOpeningOutput, path);
-        return false;
-    }
-    return true;
+    return nullptr;
 }
 
-bool FileRun::EmptyPart(const std::string& path, RawFile& file) {
-    if (!file.TruncateToEmpty()) {
-        std::string reason = file.ErrorText();
-        file.Close();
-        Fail(kErrorOpeningOutput, path, reason);
+// The name is looked at once more before anything is put in place: it may
+// have come to stand for the input meanwhile, which is then kept.
+bool FileRun::StillNotTheInput(OutputPart& part, const std::string& path) {
+    if (!part.TargetNow().IsSameAs(inputIdentity_)) return true;
+    Fail(kErrorOutputIsInput, path);
+    return false;
+}
+
+bool FileRun::PutInPlace(OutputPart& part, const std::string& path) {
+    if (!part.PutInPlace()) {
+        Fail(kErrorWritingOutput, path, part.ErrorText());
         return false;
     }
-    if (file.IsDiskFile()) madeParts_[madePartCount_++] = MadePart{path, file.Identity()};
     return true;
 }
 
 // The second part is opened while the first is still open, so that it can
-// be told apart from both the input and the first part by identity. The
-// first part's bytes have all been written; it is closed before the second
-// is emptied.
+// be told apart from both the input and the first part. The first part's
+// bytes have all been written; it is closed before the second is emptied.
+// Neither is put in place before the run has succeeded.
 ByteSink* FileRun::OpenSecondPart() {
     secondPartPath_ = SecondPartName(outputPath_);
-    RawFile next;
-    if (!OpenPart(secondPartPath_, next)) return nullptr;
-    if (!output_.Close()) {
-        Fail(kErrorWritingOutput, outputPath_, output_.ErrorText());
+    OutputPart& first = parts_[0];
+    OutputPart& second = parts_[1];
+    // A device or a pipe has no name beside it for a second part.
+    if (!first.file().IsDiskFile()) {
+        Fail(kErrorOpeningOutput, outputPath_, kNoSecondPart);
         return nullptr;
     }
-    if (!EmptyPart(secondPartPath_, next)) return nullptr;
-    output_.Swap(next);
+    if (const char* refused = OpenPart(secondPartPath_, second)) {
+        return RefuseSecondPart(refused, refused == kErrorOutputIsInput ? std::string() : second.ErrorText());
+    }
+    if (!first.Close()) {
+        Fail(kErrorWritingOutput, outputPath_, first.ErrorText());
+        return nullptr;
+    }
+    if (!second.StartEmpty()) return RefuseSecondPart(kErrorOpeningOutput, second.ErrorText());
     switched_ = true;
-    return &output_;
+    return &second.file();
+}
+
+// The first part is put in place, complete up to the split, and the run
+// fails for the second.
+ByteSink* FileRun::RefuseSecondPart(const char* status, const std::string& reason) {
+    parts_[1].Discard();
+    OutputPart& first = parts_[0];
+    if (!Interrupted() && first.Close() && !first.TargetNow().IsSameAs(inputIdentity_)) first.PutInPlace();
+    Fail(status, secondPartPath_, reason);
+    return nullptr;
 }
 
 // An interruption seen at a failure (a read given up, say) is what ended
@@ -177,20 +222,22 @@ void FileRun::Fail(const char* status, const std::string& path, const std::strin
         Abandon();
         return;
     }
-    input_.Close();
-    output_.Close();
+    CloseAll();
     if (options_.failure) *options_.failure = ConvertFailure{path, reason};
     host_.SetStatusText(status);
 }
 
-// The parts made so far go again, unless another file has taken their name
-// meanwhile.
 void FileRun::Abandon() {
-    input_.Close();
-    output_.Close();
-    for (int i = 0; i < madePartCount_; ++i) RemoveFileIfStill(madeParts_[i].path, madeParts_[i].identity);
-    madePartCount_ = 0;
+    CloseAll();
     if (options_.failure) *options_.failure = ConvertFailure{inputPath_, kInterrupted};
+}
+
+// The hidden files go; what is put in place stays, and so does a file
+// written directly.
+void FileRun::CloseAll() {
+    input_.Close();
+    standardOutput_.Close();
+    for (OutputPart& part : parts_) part.Discard();
 }
 
 }  // namespace

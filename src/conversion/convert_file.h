@@ -1,7 +1,8 @@
 // One conversion run: an .srt file in, one MicroDVD .sub file out (two when
-// the host asks for a split). This part opens, checks, closes and, after an
-// interruption, removes the files; the records themselves are converted by
-// ConvertRecords (convert_run.h) over the opened files.
+// the host asks for a split). This part opens, checks and closes the files;
+// each output part is written beside its name and put in place only when the
+// run has succeeded (output_part.h). The records themselves are converted
+// by ConvertRecords (convert_run.h) over the opened files.
 #pragma once
 
 #include <string>
@@ -23,7 +24,10 @@ inline constexpr const char* kConvertedSuccessfully = "File successfully convert
 // the host's split-seconds text is not empty and not a whole number, before
 // any file is opened.
 // An output (or second part) that turns out to be the input, once opened,
-// is refused before anything in it is changed.
+// is refused before anything in it is changed. A failed run leaves every
+// existing file as it was, except that a first part is put in place,
+// complete up to the split, when the second part cannot be opened, and
+// that a file written directly (output_part.h) keeps what reached it.
 int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
                 ConvertHost& host, const RunOptions& options);
 // The same with the default options.

@@ -2,16 +2,32 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "output_part.h"
 
 namespace {
 
 bool armed = false;
+bool armedFileExists = false;
 dev_t armedDevice;
 ino_t armedInode;
+std::string hiddenPrefix;  // the start of the full path of a hidden file for it
 int failureCount = 0;
+
+// Whether `fd` is a hidden file of the armed one, by the path the system
+// keeps for it.
+bool IsHiddenPart(int fd) {
+    char path[PATH_MAX];
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t length = readlink(link.c_str(), path, sizeof path);
+    return length > 0 && std::string(path, static_cast<std::size_t>(length)).rfind(hiddenPrefix, 0) == 0;
+}
 
 using CloseFunction = int (*)(int);
 
@@ -25,8 +41,8 @@ CloseFunction LibraryClose() {
 // The descriptor is released either way; only the answer is a failure.
 extern "C" int close(int fd) {
     struct stat file;
-    bool fail = armed && fstat(fd, &file) == 0 && file.st_dev == armedDevice &&
-                file.st_ino == armedInode;
+    bool fail = armed && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+                ((armedFileExists && file.st_dev == armedDevice && file.st_ino == armedInode) || IsHiddenPart(fd));
     int result = LibraryClose()(fd);
     if (!fail) return result;
     ++failureCount;
@@ -36,9 +52,16 @@ extern "C" int close(int fd) {
 
 FailingClose::FailingClose(const std::string& path) {
     struct stat file;
-    if (stat(path.c_str(), &file) != 0) throw std::runtime_error("no file to arm: " + path);
+    armedFileExists = stat(path.c_str(), &file) == 0;
     armedDevice = file.st_dev;
     armedInode = file.st_ino;
+    // The folder as the system names it, links resolved, and the start of
+    // the hidden name.
+    std::size_t slash = path.rfind('/');
+    char* folder = realpath(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(), nullptr);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    hiddenPrefix = std::string(folder != nullptr ? folder : "") + "/." + name + kHiddenPartMark;
+    free(folder);
     failureCount = 0;
     armed = true;
 }

@@ -7,8 +7,9 @@
 
 class FailingClose {
 public:
-    // Arms for the file that `path` names now (it must exist), by identity:
-    // a later truncating open of it is still the same file.
+    // Arms for the file that `path` names now, by identity (a later
+    // truncating open of it is still the same file), and for every hidden
+    // file a run writes to replace it (output_part.h).
     explicit FailingClose(const std::string& path);
     ~FailingClose();
     FailingClose(const FailingClose&) = delete;

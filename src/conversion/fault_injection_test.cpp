@@ -61,10 +61,6 @@ std::string Records(int count, std::size_t length) {
     return srt;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 class FaultInjectionTest : public testing::Test {
 protected:
     // Runs that must fail with `status`; checks what every failure shares.
@@ -77,22 +73,13 @@ protected:
         EXPECT_EQ(ReadBytes(in), before) << what << ": the input was changed";
     }
 
-    // What the run writes where nothing fails.
-    std::pair<std::string, std::string> Complete(const std::string& srt) {
-        WriteBytes(input, srt);
-        std::string first = dir.File("complete.sub"), second = dir.File("complete1.sub");
-        EXPECT_EQ(ConvertFile(input, first, 25, host), 1);
-        std::pair<std::string, std::string> parts{ReadBytes(first), FileExists(second) ? ReadBytes(second) : ""};
-        std::remove(first.c_str());
-        std::remove(second.c_str());
-        return parts;
-    }
-
     TempDir dir;
     std::string input = dir.File("movie.srt");
     RecordingHost host;
 };
 
+// Whatever fails, the outputs of an earlier run keep every byte, and the
+// run leaves no hidden file behind.
 TEST_F(FaultInjectionTest, DiskFillsUpPartWay) {
     const std::string disk = dir.File("disk");
     SmallDisk small(disk, 256 << 10);
@@ -103,33 +90,36 @@ TEST_F(FaultInjectionTest, DiskFillsUpPartWay) {
         std::string srt;
         const char* seconds;  // split after, box checked
         bool fullBeforehand;
-        std::size_t writtenAtLeast;  // bytes of the first part that reached the disk
     } cases[] = {
         // Blocks of 256 KiB: the first fits, a later one does not.
-        {"a later write", Records(10000, 100), "", false, 128 << 10},
+        {"a later write", Records(10000, 100), "", false},
         // Small enough to stay in the buffer until the run's last write.
-        {"the last write, before closing", Records(3, 10), "", true, 0},
-        {"a later write of the second part", Records(10000, 100), "10", false, 0},
+        {"the last write, before closing", Records(3, 10), "", true},
+        {"a later write of the second part", Records(10000, 100), "10", false},
     };
-    for (const auto& c : cases) {
-        host.splitChecked = true;
-        host.secondsText = c.seconds;
-        auto [first, second] = Complete(c.srt);
-        ::unlink((disk + "/filler").c_str());
-        if (c.fullBeforehand) small.Fill();
+    const std::string out = disk + "/movie.sub", outSecond = disk + "/movie1.sub";
+    for (bool earlierOutputs : {false, true}) {
+        for (const auto& c : cases) {
+            host.splitChecked = true;
+            host.secondsText = c.seconds;
+            WriteBytes(input, c.srt);
+            ::unlink((disk + "/filler").c_str());
+            ::unlink(out.c_str());
+            ::unlink(outSecond.c_str());
+            if (earlierOutputs) {
+                WriteBytes(out, "an earlier output\r\n");
+                WriteBytes(outSecond, "its second part\r\n");
+            }
+            if (c.fullBeforehand) small.Fill();
 
-        const std::string out = disk + "/movie.sub", outSecond = disk + "/movie1.sub";
-        ExpectFailure(c.what, input, out, kErrorWritingOutput);
-        // What did reach the disk is the start of the right output.
-        std::string written = ReadBytes(out);
-        EXPECT_GE(written.size(), c.writtenAtLeast) << c.what;
-        EXPECT_TRUE(StartsWith(first, written)) << c.what;
-        if (*c.seconds) {
-            EXPECT_EQ(written, first) << c.what << ": the first part is complete";
-            EXPECT_TRUE(StartsWith(second, ReadBytes(outSecond))) << c.what;
+            ExpectFailure(c.what, input, out, kErrorWritingOutput);
+            EXPECT_EQ(FileExists(out) ? ReadBytes(out) : "<none>", earlierOutputs ? "an earlier output\r\n" : "<none>")
+                << c.what;
+            EXPECT_EQ(FileExists(outSecond) ? ReadBytes(outSecond) : "<none>",
+                      earlierOutputs ? "its second part\r\n" : "<none>")
+                << c.what;
+            EXPECT_EQ(HiddenPartsIn(disk), std::vector<std::string>{}) << c.what;
         }
-        ::unlink(out.c_str());
-        ::unlink(outSecond.c_str());
     }
 }
 
@@ -148,13 +138,16 @@ TEST_F(FaultInjectionTest, CloseReportsAnError) {
     for (const std::string& srt : {Records(20, 10), Records(3000, 100)}) {
         for (const auto& c : cases) {
             WriteBytes(input, srt);
-            WriteBytes(out, "");
-            WriteBytes(outSecond, "");
+            WriteBytes(out, "an earlier output");
+            WriteBytes(outSecond, "its second part");
             host.splitChecked = c.split;
             host.secondsText = "10";
             FailingClose failing(c.failing);
             ExpectFailure(c.what, input, out, kErrorWritingOutput);
             EXPECT_EQ(failing.failures(), 1) << c.what << ", " << srt.size() << " bytes";
+            EXPECT_EQ(ReadBytes(out), "an earlier output") << c.what;
+            EXPECT_EQ(ReadBytes(outSecond), "its second part") << c.what;
+            EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << c.what;
         }
     }
 }
@@ -185,6 +178,7 @@ TEST_F(FaultInjectionTest, SecondPartFolderGoneAtTheSwitch) {
     EXPECT_EQ(ReadBytes(input), Records(3, 4));
     // The first part went along with its folder, complete up to the split.
     EXPECT_EQ(ReadBytes(moving.to + "/movie.sub"), "{25}{37}bbbb\r\n");
+    EXPECT_EQ(HiddenPartsIn(moving.to), std::vector<std::string>{});
 }
 
 TEST_F(FaultInjectionTest, SecondPartIsTheInputUnderAnotherName) {

@@ -37,8 +37,12 @@ public:
 
     bool Open(const std::string& path, Mode mode);
     // A handle of its own on the standard input or output, which closing
-    // this file leaves open for the rest of the process.
+    // this file leaves open for the rest of the process. A folder as the
+    // standard input fails, as with Mode::Read.
     bool OpenStandard(Standard which);
+    // Takes over a handle (a descriptor on POSIX) the system has just opened;
+    // closing this file closes it.
+    void Adopt(std::intptr_t handle);
     bool IsOpen() const { return handle_ != kClosed; }
     // Exchanges the open files (and their error states) of the two.
     void Swap(RawFile& other);
@@ -51,6 +55,10 @@ public:
     // at that position. -1 when the file cannot be positioned (a pipe, a
     // terminal).
     std::int64_t SizeFromHere();
+    // A regular file's size as the status asked for at opening gave it,
+    // without moving it; -1 for anything else, and where no status is kept
+    // (Windows).
+    std::int64_t SizeFromStatus() const;
     // A file on a disk is emptied; anything else (a device, a pipe) is left
     // as it is, as opening it with truncation would. False on failure.
     bool TruncateToEmpty();
@@ -73,10 +81,22 @@ public:
     std::string ErrorText() const;
 
 private:
+    enum class Kind { Regular, Folder, Other };
+
     bool StopRequested() const { return stopReads_ != nullptr && *stopReads_ != 0; }
+    // Asks the system once what the open file is; its kind and identity do
+    // not change while it is open. Only the POSIX side keeps it.
+    void LearnStatus() const;
+    bool IsFolder() const;
 
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
+    // What LearnStatus found: the kind of file, its identity and its size
+    // then.
+    mutable bool statusKnown_ = false;
+    mutable Kind kind_ = Kind::Other;
+    mutable FileIdentity identity_;
+    mutable std::int64_t sizeWhenLearnt_ = 0;
     unsigned long error_ = 0;  // errno or GetLastError() of the last failure
     const volatile std::sig_atomic_t* stopReads_ = nullptr;
 };
@@ -88,6 +108,10 @@ FileIdentity IdentityOfPath(const std::string& path);
 // Removes the file that `path` names, only when it is still the file
 // `identity` names. False when it was not removed.
 bool RemoveFileIfStill(const std::string& path, const FileIdentity& identity);
+
+// The system's own text for an errno (POSIX) or GetLastError() code
+// (Windows), without a line end.
+std::string SystemErrorText(unsigned long error);
 
 // The characters that separate folders in a path on this platform.
 const char* FolderSeparators();

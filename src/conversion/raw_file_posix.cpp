@@ -37,13 +37,12 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     }
     // A folder opens for reading here, but holds no text: it fails now, as
     // it does on Windows, rather than at the first read.
-    struct stat status;
-    if (mode == Mode::Read && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(fd);
+    handle_ = fd;
+    if (mode == Mode::Read && IsFolder()) {
+        Close();
         error_ = EISDIR;
         return false;
     }
-    handle_ = fd;
     return true;
 }
 
@@ -56,13 +55,29 @@ bool RawFile::OpenStandard(Standard which) {
         return false;
     }
     handle_ = fd;
+    // A folder given as the input fails as one named does.
+    if (which == Standard::Input && IsFolder()) {
+        Close();
+        error_ = EISDIR;
+        return false;
+    }
     return true;
+}
+
+void RawFile::Adopt(std::intptr_t handle) {
+    Close();
+    error_ = 0;
+    handle_ = handle;
 }
 
 void RawFile::Swap(RawFile& other) {
     std::swap(handle_, other.handle_);
     std::swap(error_, other.error_);
     std::swap(stopReads_, other.stopReads_);
+    std::swap(statusKnown_, other.statusKnown_);
+    std::swap(kind_, other.kind_);
+    std::swap(identity_, other.identity_);
+    std::swap(sizeWhenLearnt_, other.sizeWhenLearnt_);
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
@@ -94,7 +109,19 @@ bool RawFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
+std::int64_t RawFile::SizeFromStatus() const {
+    LearnStatus();
+    return statusKnown_ && kind_ == Kind::Regular ? sizeWhenLearnt_ : -1;
+}
+
+// A regular file's size is the one its status gave; only a device (a disk
+// read as a whole, say) is measured by seeking to its end.
 std::int64_t RawFile::SizeFromHere() {
+    LearnStatus();
+    if (kind_ == Kind::Regular) {
+        off_t here = ::lseek(Fd(handle_), 0, SEEK_CUR);
+        return here < 0 ? -1 : (sizeWhenLearnt_ > here ? sizeWhenLearnt_ - here : 0);
+    }
     off_t here = ::lseek(Fd(handle_), 0, SEEK_CUR);
     if (here < 0) return -1;
     off_t end = ::lseek(Fd(handle_), 0, SEEK_END);
@@ -120,26 +147,41 @@ bool RawFile::Close() {
     if (!IsOpen()) return true;
     int fd = Fd(handle_);
     handle_ = kClosed;
+    statusKnown_ = false;
     // After EINTR the descriptor is gone on Linux; retrying could close another.
     if (::close(fd) == 0 || errno == EINTR) return true;
     error_ = static_cast<unsigned long>(errno);
     return false;
 }
 
-FileIdentity RawFile::Identity() const {
+void RawFile::LearnStatus() const {
+    if (statusKnown_ || !IsOpen()) return;
     struct stat status;
-    if (!IsOpen() || ::fstat(Fd(handle_), &status) != 0) return {};
-    return IdentityOfStatus(status);
+    if (::fstat(Fd(handle_), &status) != 0) return;
+    statusKnown_ = true;
+    kind_ = S_ISREG(status.st_mode) ? Kind::Regular : S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+    identity_ = IdentityOfStatus(status);
+    sizeWhenLearnt_ = static_cast<std::int64_t>(status.st_size);
+}
+
+bool RawFile::IsFolder() const {
+    LearnStatus();
+    return statusKnown_ && kind_ == Kind::Folder;
+}
+
+FileIdentity RawFile::Identity() const {
+    LearnStatus();
+    return statusKnown_ ? identity_ : FileIdentity{};
 }
 
 bool RawFile::IsDiskFile() const {
-    struct stat status;
-    return IsOpen() && ::fstat(Fd(handle_), &status) == 0 && S_ISREG(status.st_mode);
+    LearnStatus();
+    return statusKnown_ && kind_ == Kind::Regular;
 }
 
-std::string RawFile::ErrorText() const {
-    return error_ == 0 ? std::string() : std::string(std::strerror(static_cast<int>(error_)));
-}
+std::string RawFile::ErrorText() const { return error_ == 0 ? std::string() : SystemErrorText(error_); }
+
+std::string SystemErrorText(unsigned long error) { return std::strerror(static_cast<int>(error)); }
 
 FileIdentity IdentityOfPath(const std::string& path) {
     struct stat status;

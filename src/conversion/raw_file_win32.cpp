@@ -66,6 +66,12 @@ bool RawFile::OpenStandard(Standard which) {
     return true;
 }
 
+void RawFile::Adopt(std::intptr_t handle) {
+    Close();
+    error_ = 0;
+    handle_ = handle;
+}
+
 void RawFile::Swap(RawFile& other) {
     std::swap(handle_, other.handle_);
     std::swap(error_, other.error_);
@@ -111,6 +117,8 @@ std::int64_t RawFile::SizeFromHere() {
     return end.QuadPart - here.QuadPart;
 }
 
+std::int64_t RawFile::SizeFromStatus() const { return -1; }
+
 bool RawFile::TruncateToEmpty() {
     if (!IsDiskFile()) return true;
     LARGE_INTEGER zero{};
@@ -137,12 +145,13 @@ bool RawFile::IsDiskFile() const {
     return IsOpen() && GetFileType(Handle(handle_)) == FILE_TYPE_DISK;
 }
 
-std::string RawFile::ErrorText() const {
-    if (error_ == 0) return std::string();
+std::string RawFile::ErrorText() const { return error_ == 0 ? std::string() : SystemErrorText(error_); }
+
+std::string SystemErrorText(unsigned long error) {
     char* text = nullptr;
     DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(error_), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+        static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string result(text != nullptr ? text : "", length);
     if (text != nullptr) LocalFree(text);
     while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,58 @@ TEST(RawFileWin32, FilesHeldOrProtectedByOtherPrograms) {
         EXPECT_EQ(ReadBytes(input), kRecord) << c.what;
         EXPECT_EQ(ReadBytes(output), c.result == 1 ? kConverted : "old") << c.what;
     }
+}
+
+// Sets the flag at the first progress report.
+class InterruptingHost : public RecordingHost {
+public:
+    void SetProgress(std::int32_t position) override {
+        RecordingHost::SetProgress(position);
+        flag = 1;
+    }
+    volatile std::sig_atomic_t flag = 0;
+};
+
+// The output is written beside its name and moved over it once the run has
+// succeeded: another hard link keeps the old content, an interrupted run
+// leaves the old output, and no hidden file stays behind.
+TEST(RawFileWin32, OutputIsReplacedWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
+    WriteBytes(input, kRecord);
+    WriteBytes(output, "old");
+    ASSERT_TRUE(CreateHardLinkA(dir.File("other.sub").c_str(), output.c_str(), nullptr));
+    RecordingHost host;
+    ASSERT_EQ(ConvertFile(input, output, 25, host), 1);
+    EXPECT_EQ(ReadBytes(output), kConverted);
+    EXPECT_EQ(ReadBytes(dir.File("other.sub")), "old");
+
+    WriteBytes(output, "old");
+    InterruptingHost interrupting;
+    RunOptions options;
+    options.interrupted = &interrupting.flag;
+    EXPECT_EQ(ConvertFile(input, output, 25, interrupting, options), 0);
+    EXPECT_EQ(ReadBytes(output), "old");
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
+}
+
+// A symbolic link, where the system lets one be made, stays a link.
+TEST(RawFileWin32, SymbolicLinkAsTheOutputStays) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
+    const std::string target = Backslashed(dir.File("target.sub"));
+    WriteBytes(input, kRecord);
+    WriteBytes(target, "old");
+    if (!CreateSymbolicLinkA(output.c_str(), target.c_str(), 0))
+        GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+    // Wine makes a link that leads nowhere.
+    DWORD attributes = GetFileAttributesA(output.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "the link does not show as a reparse point here";
+    RecordingHost host;
+    ASSERT_EQ(ConvertFile(input, output, 25, host), 1);
+    EXPECT_NE(GetFileAttributesA(output.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadBytes(target), kConverted);
 }
 
 // A folder does not open as a file here, as with the system's own "r".

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class RawFile;
 
@@ -26,7 +27,8 @@ public:
     virtual void RewriteLine(std::string_view text, std::string& out) = 0;
 };
 
-// Opens an output part by its path for writing, without truncating it.
+// Opens an output part that is written directly (see output_part.h) by its
+// path for writing, without truncating it.
 using OutputOpener = std::function<bool(const std::string& path, RawFile& file)>;
 
 struct RunOptions {
@@ -37,16 +39,19 @@ struct RunOptions {
     bool standardOutput = false;
     // Filled when the run fails (result 0).
     ConvertFailure* failure = nullptr;
+    // Each output part opened by its name is added, in order.
+    std::vector<std::string>* partsWritten = nullptr;
     // When it turns non-zero, the run stops at the next line or read at the
-    // latest, removes the output parts it created or emptied itself (never
-    // a file that has since taken their name), leaves the status line as it
-    // is and returns 0 with the failure reason "interrupted".
+    // latest, removes the hidden files it was writing (never a file that has
+    // since taken their name), so that every existing file stays as it was,
+    // leaves the status line as it is and returns 0 with the failure reason
+    // "interrupted".
     const volatile std::sig_atomic_t* interrupted = nullptr;
     // Written first into each output part, raw bytes exactly as given.
     std::string partHeader;
     // Null: text copied as it is.
     SubtitleTextFilter* textFilter = nullptr;
-    // Null: RawFile::Open. Tests hand back another file here.
+    // Empty: RawFile::Open. Tests hand back another file here.
     OutputOpener openOutput;
 };
 

@@ -1,5 +1,6 @@
-// What the run options change: the same-file check made on the files as
-// opened, interruptions, the part header and the text filter.
+// What the run options change: interruptions (and the same-file check made
+// again before the outputs are put in place), the part header and the text
+// filter.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -35,89 +36,90 @@ protected:
     RunOptions options;
 };
 
-// The name of an output may come to stand for another file between a look
-// at the name and the opening; the seam opens that other file in its place.
-TEST_F(RunOptionsTest, SameFileIsFoundOnTheOpenedFile) {
-    const struct {
-        const char* what;
-        std::string askedFor;    // the name the run opens
-        std::string opened;      // the file it gets instead
-        const char* status;
-        std::string first;       // the first part afterwards
-    } cases[] = {
-        {"output is the input", output, input, kErrorOutputIsInput, "<none>"},
-        {"second part is the input", secondPart, input, kErrorOutputIsInput, kFirstPart},
-        {"second part is the first part", secondPart, output, kErrorOpeningOutput, kFirstPart},
-    };
-    for (const auto& c : cases) {
-        std::filesystem::remove(output);
-        std::filesystem::remove(secondPart);
-        WriteBytes(input, kTwoRecords);
-        host.statusTexts.clear();
-        host.splitChecked = true;
-        host.secondsText = "63";
-        options.failure = &failure;
-        options.openOutput = [&c](const std::string& path, RawFile& file) {
-            return file.Open(path == c.askedFor ? c.opened : path, RawFile::Mode::Write);
-        };
-        EXPECT_EQ(ConvertFile(input, output, 25, host, options), 0) << c.what;
-        EXPECT_EQ(host.statusTexts, std::vector<std::string>{c.status}) << c.what;
-        EXPECT_EQ(failure.path, c.askedFor) << c.what;
-        EXPECT_EQ(ReadBytes(input), kTwoRecords) << c.what;
-        EXPECT_EQ(Contents(output), c.first) << c.what;
-        EXPECT_EQ(Contents(secondPart), "<none>") << c.what;
-    }
-}
-
-// Sets the flag when the progress has been told `at` times, after doing
-// what a user or another program might do at that moment.
+// When the progress has been told `at` times, does what a user or another
+// program might do at that moment, then sets the flag unless told not to.
 class InterruptingHost : public RecordingHost {
 public:
     void SetProgress(std::int32_t position) override {
         RecordingHost::SetProgress(position);
         if (static_cast<int>(progress.size()) == at) {
             if (meanwhile) meanwhile();
-            flag = 1;
+            if (interrupts) flag = 1;
         }
     }
     int at = 0;
     std::function<void()> meanwhile;
+    bool interrupts = true;
     volatile std::sig_atomic_t flag = 0;
 };
 
-TEST_F(RunOptionsTest, InterruptedRunRemovesOnlyWhatItMade) {
-    const std::string kUsers = "the user's own file";
+const std::string kThreeRecords = kTwoRecords + "3\n00:01:08,000 --> 00:01:09,000\nEnd\n\n";
+
+// The name of an output may come to stand for the input while the run
+// writes beside it; it is looked at again before anything is put in place.
+TEST_F(RunOptionsTest, NameThatBecomesTheInputIsNotReplaced) {
+    const struct {
+        const char* what;
+        int at;            // the progress reports before the input takes the name
+        std::string name;  // the name it takes
+    } cases[] = {
+        {"output", 2, output},
+        {"second part", 8, secondPart},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(output);
+        std::filesystem::remove(secondPart);
+        WriteBytes(input, kThreeRecords);
+        InterruptingHost moving;
+        moving.splitChecked = true;
+        moving.secondsText = "63";
+        moving.at = c.at;
+        moving.interrupts = false;
+        moving.meanwhile = [&] { std::filesystem::rename(input, c.name); };
+        options.failure = &failure;
+        EXPECT_EQ(ConvertFile(input, output, 25, moving, options), 0) << c.what;
+        EXPECT_EQ(moving.statusTexts, std::vector<std::string>{kErrorOutputIsInput}) << c.what;
+        EXPECT_EQ(failure.path, c.name) << c.what;
+        // The input under its new name, and nothing put in place.
+        EXPECT_EQ(ReadBytes(c.name), kThreeRecords) << c.what;
+        EXPECT_EQ(Contents(c.name == output ? secondPart : output), "<none>") << c.what;
+        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << c.what;
+    }
+}
+
+// The hidden files go; the earlier outputs, and a file that took an
+// output's name meanwhile, stay as they were.
+TEST_F(RunOptionsTest, InterruptedRunLeavesEveryFileAsItWas) {
+    const std::string kUsers = "the user's own file", kOlder = "an older output";
     const struct {
         const char* what;
         int at;  // 0: interrupted before the run
         bool split;
+        bool outputExists;
         bool takenOver;  // another file takes the output's name before the interruption
-        int partsAtInterruption;
+        std::size_t hiddenAtInterruption;
         std::string first, second;  // afterwards
     } cases[] = {
-        {"before the first read", 0, true, false, 0, "<none>", kUsers},
-        {"in the first record", 2, false, false, 1, "<none>", "<none>"},
-        {"in the second part", 8, true, false, 2, "<none>", "<none>"},
-        {"name taken over", 2, false, true, 1, kUsers, "<none>"},
+        {"before the first read", 0, true, true, false, 0, kOlder, kUsers},
+        {"in the first record", 2, false, true, false, 1, kOlder, "<none>"},
+        {"in the first record of a new output", 2, false, false, false, 1, "<none>", "<none>"},
+        {"in the second part", 8, true, true, false, 2, kOlder, "<none>"},
+        {"name taken over", 2, false, true, true, 1, kUsers, "<none>"},
     };
     for (const auto& c : cases) {
-#ifdef _WIN32
-        // Windows lets no other file take the name of one the run holds open.
-        if (c.takenOver) continue;
-#endif
-        const std::string srt = kTwoRecords + "3\n00:01:08,000 --> 00:01:09,000\nEnd\n\n";
-        WriteBytes(input, srt);
-        WriteBytes(output, "an older output, emptied by the run");
+        WriteBytes(input, kThreeRecords);
+        std::filesystem::remove(output);
         std::filesystem::remove(secondPart);
+        if (c.outputExists) WriteBytes(output, kOlder);
         if (c.at == 0) WriteBytes(secondPart, kUsers);
         InterruptingHost interrupting;
         interrupting.splitChecked = c.split;
         interrupting.secondsText = "63";
         interrupting.at = c.at;
         interrupting.flag = c.at == 0;
-        int parts = 0;
+        std::size_t hidden = 0;
         interrupting.meanwhile = [&] {
-            parts = FileExists(output) + FileExists(secondPart);
+            hidden = HiddenPartsIn(dir.path()).size();
             if (c.takenOver) std::filesystem::rename(dir.File("other"), output);
         };
         if (c.takenOver) WriteBytes(dir.File("other"), kUsers);
@@ -126,12 +128,11 @@ TEST_F(RunOptionsTest, InterruptedRunRemovesOnlyWhatItMade) {
         EXPECT_EQ(ConvertFile(input, output, 25, interrupting, options), 0) << c.what;
         EXPECT_EQ(failure.reason, kInterrupted) << c.what;
         EXPECT_TRUE(interrupting.statusTexts.empty()) << c.what;
-        EXPECT_EQ(ReadBytes(input), srt) << c.what;
-        if (c.at != 0) {
-            EXPECT_EQ(parts, c.partsAtInterruption) << c.what;
-        }
+        EXPECT_EQ(ReadBytes(input), kThreeRecords) << c.what;
+        EXPECT_EQ(hidden, c.hiddenAtInterruption) << c.what;
         EXPECT_EQ(Contents(output), c.first) << c.what;
         EXPECT_EQ(Contents(secondPart), c.second) << c.what;
+        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << c.what;
     }
 }
 

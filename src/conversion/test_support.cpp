@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "output_part.h"
+
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -40,4 +42,13 @@ std::string ReadBytes(const std::string& path) {
 bool FileExists(const std::string& path) {
     std::error_code ignored;
     return fs::exists(path, ignored);
+}
+
+std::vector<std::string> HiddenPartsIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.front() == '.' && name.find(kHiddenPartMark) != std::string::npos) names.push_back(name);
+    }
+    return names;
 }

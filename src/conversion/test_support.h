@@ -44,3 +44,7 @@ private:
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);
+
+// The names of the hidden files that runs write beside their outputs
+// (output_part.h) in `folder`.
+std::vector<std::string> HiddenPartsIn(const std::string& folder);

@@ -1,0 +1,51 @@
+#include "output_part.h"
+
+#include <chrono>
+#include <random>
+
+std::string HiddenPartName(const std::string& name, std::uint64_t random) {
+    // 255 bytes less the 20 of ".", ".lumetta-XXXXXX.tmp" and a margin.
+    constexpr std::size_t kLongestKept = 200;
+    std::size_t kept = name.size();
+    if (kept > kLongestKept) {
+        kept = kLongestKept;
+        while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+    }
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string tag(6, '0');
+    for (char& c : tag) {
+        c = kDigits[random % 36];
+        random /= 36;
+    }
+    std::string hidden(1, '.');
+    hidden.append(name, 0, kept).append(kHiddenPartMark).append(tag).append(".tmp");
+    return hidden;
+}
+
+std::uint64_t HiddenPartRandom() {
+    // Seeded once: the names only have to differ, the exclusive creation
+    // makes them safe.
+    static std::mt19937_64 generator([] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }());
+    return generator();
+}
+
+bool OutputPart::StartEmpty() {
+    if (!direct_ || file_.TruncateToEmpty()) return true;
+    error_ = 0;  // the file's own error tells why
+    return false;
+}
+
+// The hidden file's identity is kept for Discard, which may come after a
+// failed rename.
+bool OutputPart::Close() {
+    if (!hiddenName_.empty() && !hidden_.known) hidden_ = file_.Identity();
+    return file_.Close();
+}
+
+std::string OutputPart::ErrorText() const {
+    return error_ != 0 ? SystemErrorText(error_) : file_.ErrorText();
+}

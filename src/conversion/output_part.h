@@ -1,0 +1,85 @@
+// One output part of a run. A regular file, or a name that names nothing
+// yet, is written into a new hidden file beside it (".NAME.lumetta-XXXXXX.tmp",
+// created only where no file has that name) and renamed over the name once
+// the run has succeeded, so that a run that fails or is stopped leaves every
+// existing file as it was. A symbolic link is followed: the link stays, the
+// file it leads to is replaced. A replaced file keeps its permission bits; a
+// new one gets 0666 less the umask. Another hard link of a replaced file
+// keeps the old content, and of two runs on one name the last to finish
+// wins, each with a whole file.
+//
+// Written directly, as the file it is: what is not a regular file (a
+// terminal, a pipe, a device), an existing file in a folder that lets no new
+// file be made, and another user's file in a folder with the sticky bit,
+// which only its owner may replace.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "raw_file.h"
+#include "run_options.h"
+
+class OutputPart {
+public:
+    OutputPart() = default;
+    ~OutputPart() { Discard(); }
+    OutputPart(const OutputPart&) = delete;
+    OutputPart& operator=(const OutputPart&) = delete;
+
+    // Looks at what `path` names and opens the file to write: the hidden
+    // file beside it, or the file itself through `openDirectly` (empty:
+    // RawFile::Open), which empties nothing. An existing file the user may
+    // not write to is refused, although its folder would let a rename
+    // replace it. False on failure, with the reason in ErrorText().
+    bool Open(const std::string& path, const OutputOpener& openDirectly);
+
+    RawFile& file() { return file_; }
+    // The file is the final one itself, not a hidden one beside it.
+    bool IsDirect() const { return direct_; }
+    // The existing file that the part writes into or will replace; not
+    // known when the name named nothing.
+    const FileIdentity& Replaces() const { return replaces_; }
+    // The final file's path, symbolic links followed.
+    const std::string& Target() const { return target_; }
+
+    // A file written directly is emptied here, once the caller knows it is
+    // none of the run's other files; a hidden one is empty already.
+    bool StartEmpty();
+    // Closes the file; false when the system reports an error.
+    bool Close();
+    // Who the final name names now, just before it is replaced.
+    FileIdentity TargetNow() const;
+    // Renames the closed hidden file over the final name (nothing to do for
+    // a file written directly).
+    bool PutInPlace();
+    // Closes the file and removes the hidden one, unless another file has
+    // taken its name meanwhile. A file written directly stays.
+    void Discard();
+
+    // The system's own text for the last failure, without a line end.
+    std::string ErrorText() const;
+
+private:
+    RawFile file_;
+    bool direct_ = false;
+    FileIdentity replaces_;
+    std::string target_;
+    std::string hiddenName_;  // empty: no hidden file (any more)
+    FileIdentity hidden_;
+    std::intptr_t folder_ = -1;  // the folder held open (POSIX)
+    unsigned long error_ = 0;
+};
+
+// The hidden file's name for a file named `name`, with `random` to tell
+// runs apart: ".NAME.lumetta-XXXXXX.tmp". A long name is cut short, at the
+// start of a UTF-8 sequence, so the hidden name stays within the systems'
+// 255-byte limit.
+std::string HiddenPartName(const std::string& name, std::uint64_t random);
+
+// What every hidden name holds after the file's own name.
+inline constexpr const char* kHiddenPartMark = ".lumetta-";
+
+// A number to tell the hidden files of runs apart, different at each call
+// and in each process.
+std::uint64_t HiddenPartRandom();
