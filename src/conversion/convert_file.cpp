@@ -25,7 +25,10 @@ class FileRun : private SecondPartOpener {
 public:
     FileRun(const std::string& inputPath, const std::string& outputPath, float rate, ConvertHost& host,
             const RunOptions& options)
-        : inputPath_(inputPath), outputPath_(outputPath), rate_(rate), host_(host), options_(options) {}
+        : inputPath_(inputPath), outputPath_(outputPath), rate_(rate), host_(host), options_(options) {
+        input_.StopWhen(options.interrupted);
+        output_.StopWhen(options.interrupted);
+    }
 
     int Run();
 
@@ -92,7 +95,6 @@ int FileRun::Run() {
 
 // A folder fails here, before any output is touched.
 bool FileRun::OpenInput() {
-    input_.StopReadsWhen(options_.interrupted);
     bool opened = options_.standardInput ? input_.OpenStandard(RawFile::Standard::Input)
                                          : input_.Open(inputPath_, RawFile::Mode::Read);
     if (!opened) {
@@ -159,6 +161,7 @@ bool FileRun::EmptyPart(const std::string& path, RawFile& file) {
 ByteSink* FileRun::OpenSecondPart() {
     secondPartPath_ = SecondPartName(outputPath_);
     RawFile next;
+    next.StopWhen(options_.interrupted);
     if (!OpenPart(secondPartPath_, next)) return nullptr;
     if (!output_.Close()) {
         Fail(kErrorWritingOutput, outputPath_, output_.ErrorText());

@@ -64,21 +64,22 @@ public:
     // anyone; false for a pipe, a terminal, a device or a folder.
     bool IsDiskFile() const;
 
-    // Reads fail at once (and a read waiting on a pipe gives up when a
-    // signal arrives) while `*flag` is not 0.
-    void StopReadsWhen(const volatile std::sig_atomic_t* flag) { stopReads_ = flag; }
+    // Opens, reads and writes fail at once while `*flag` is not 0, and one
+    // that waits (on a FIFO nobody opens, a pipe nobody empties) gives up
+    // when a signal arrives that sets it. Swap exchanges the flags too.
+    void StopWhen(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
 
     // The system's own text for the last failure of this file, without a
     // line end; empty when nothing failed.
     std::string ErrorText() const;
 
 private:
-    bool StopRequested() const { return stopReads_ != nullptr && *stopReads_ != 0; }
+    bool StopRequested() const { return stop_ != nullptr && *stop_ != 0; }
 
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
     unsigned long error_ = 0;  // errno or GetLastError() of the last failure
-    const volatile std::sig_atomic_t* stopReads_ = nullptr;
+    const volatile std::sig_atomic_t* stop_ = nullptr;
 };
 
 // The identity of the file that `path` names now; not known when it names

@@ -30,7 +30,7 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && !StopRequested());
     if (fd < 0) {
         error_ = static_cast<unsigned long>(errno);
         return false;
@@ -62,7 +62,7 @@ bool RawFile::OpenStandard(Standard which) {
 void RawFile::Swap(RawFile& other) {
     std::swap(handle_, other.handle_);
     std::swap(error_, other.error_);
-    std::swap(stopReads_, other.stopReads_);
+    std::swap(stop_, other.stop_);
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
@@ -82,6 +82,10 @@ std::int64_t RawFile::Read(char* buffer, std::size_t size) {
 
 bool RawFile::Write(const char* data, std::size_t size) {
     while (size > 0) {
+        if (StopRequested()) {
+            error_ = EINTR;
+            return false;
+        }
         ssize_t n = ::write(Fd(handle_), data, size);
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -69,7 +69,7 @@ bool RawFile::OpenStandard(Standard which) {
 void RawFile::Swap(RawFile& other) {
     std::swap(handle_, other.handle_);
     std::swap(error_, other.error_);
-    std::swap(stopReads_, other.stopReads_);
+    std::swap(stop_, other.stop_);
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
