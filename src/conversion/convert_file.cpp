@@ -95,8 +95,9 @@ int FileRun::Run() {
 
 // A folder fails here, before any output is touched.
 bool FileRun::OpenInput() {
+    const RawFile::Mode mode = options_.diskFileInput ? RawFile::Mode::ReadDiskFile : RawFile::Mode::Read;
     bool opened = options_.standardInput ? input_.OpenStandard(RawFile::Standard::Input)
-                                         : input_.Open(inputPath_, RawFile::Mode::Read);
+                                         : input_.Open(inputPath_, mode);
     if (!opened) {
         Fail(kErrorOpeningInput, inputPath_, input_.ErrorText());
         return false;

@@ -26,6 +26,9 @@ class RawFile : public ByteSource, public ByteSink {
 public:
     enum class Mode {
         Read,   // the file must exist and must not be a folder
+        // As Read, but only a file kept on a disk: a FIFO, a device or a
+        // socket is refused, and opening never waits for a writer.
+        ReadDiskFile,
         Write,  // created, or opened as it is: nothing is truncated here (see TruncateToEmpty)
     };
     enum class Standard { Input, Output };

@@ -26,7 +26,9 @@ RawFile::~RawFile() { Close(); }
 bool RawFile::Open(const std::string& path, Mode mode) {
     Close();
     error_ = 0;
-    int flags = mode == Mode::Read ? O_RDONLY : (O_WRONLY | O_CREAT);
+    int flags = mode == Mode::Write ? (O_WRONLY | O_CREAT) : O_RDONLY;
+    // A FIFO opens at once then, without a writer; refused below.
+    if (mode == Mode::ReadDiskFile) flags |= O_NONBLOCK;
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -38,9 +40,15 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     // A folder opens for reading here, but holds no text: it fails now, as
     // it does on Windows, rather than at the first read.
     struct stat status;
-    if (mode == Mode::Read && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    const bool known = mode != Mode::Write && ::fstat(fd, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
         ::close(fd);
         error_ = EISDIR;
+        return false;
+    }
+    if (mode == Mode::ReadDiskFile && (!known || !S_ISREG(status.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0)) {
+        ::close(fd);
+        error_ = EINVAL;
         return false;
     }
     handle_ = fd;

@@ -35,6 +35,10 @@ struct RunOptions {
     // Write the process's standard output; outputPath only names it. There
     // is never a second part then.
     bool standardOutput = false;
+    // Only a file kept on a disk as the input: a FIFO, a device or a socket
+    // is refused with kErrorOpeningInput at once, so that a window never
+    // waits on a writer that may never come.
+    bool diskFileInput = false;
     // Filled when the run fails (result 0).
     ConvertFailure* failure = nullptr;
     // When it turns non-zero, the run stops at the next line or read at the
