@@ -70,6 +70,9 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"-o /no/such/dir/x.sub " + a, 1,
          "lumetta-convert: /no/such/dir/x.sub: Error opening the output file! (No such file or directory)\n"},
         {"-o " + a + " " + a, 1, "lumetta-convert: " + dir.File("a.srt") + ": The output file is the input file!\n"},
+        // No line end ever: given up in small memory, with the reason.
+        {"-o - /dev/zero", 1,
+         "lumetta-convert: /dev/zero: Error reading the input file! (a line of more than 16 MiB: not a subtitle file)\n"},
         // A name with a newline is printed quoted, never raw.
         {"'" + dir.File("new\nline.srt") + "'", 1,
          "lumetta-convert: '" + dir.File("new") + "'$'\\n''line.srt': Error opening the input file! (No such file or directory)\n"},

@@ -75,6 +75,9 @@ int FileRun::Run() {
         case RunEnd::ReadFailed:
             Fail(kErrorReadingInput, inputPath_, input_.ErrorText());
             return 0;
+        case RunEnd::LineTooLong:
+            Fail(kErrorReadingInput, inputPath_, kLineTooLong);
+            return 0;
         case RunEnd::WriteFailed:
             Fail(kErrorWritingOutput, PartPath(), output_.ErrorText());
             return 0;

@@ -55,3 +55,5 @@ struct RunOptions {
 };
 
 inline constexpr const char* kInterrupted = "interrupted";
+// The failure reason of a run that met a line longer than any subtitle's.
+inline constexpr const char* kLineTooLong = "a line of more than 16 MiB: not a subtitle file";

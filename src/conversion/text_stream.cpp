@@ -93,6 +93,13 @@ TextReader::Result TextReader::ReadOtherLine(std::string_view& line) {
             line = std::string_view(begin, static_cast<std::size_t>(end - begin));
             return Result::Line;
         }
+        if (spill_.size() + static_cast<std::size_t>(end - begin) > kLongestLine) {
+            // Nothing more is handed out, not even the block's later lines.
+            lineTooLong_ = error_ = true;
+            next_ = available_;
+            crOnlyBeforeLf_ = false;
+            return Result::Error;
+        }
         spill_.append(begin, end);
         if (ended) {
             line = spill_;
