@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
     WriteBytes(dir.File("a.srt"), srt);
     WriteBytes(dir.File("b.srt"), srt);
     WriteBytes(dir.File("a.txt"), srt);
+    std::filesystem::create_directory(dir.File("a1.sub"));
     const std::string a = "'" + dir.File("a.srt") + "'";
     const std::string b = "'" + dir.File("b.srt") + "'";
     const std::string missing = "'" + dir.File("missing.srt") + "'";
@@ -85,6 +87,9 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"", 2, "lumetta-convert: missing INPUT\n" + tryHelp},
         {"- " + a, 2, "lumetta-convert: standard input (-) needs a single INPUT\n" + tryHelp},
         {"-s 10 -o - " + a, 2, "lumetta-convert: --split needs an output file: standard output has no second part\n" + tryHelp},
+        {a + " " + a, 2, "lumetta-convert: " + dir.File("a.srt") + " is named twice\n"},
+        {"-s 5 " + a, 2,
+         "lumetta-convert: " + dir.File("a1.sub") + " (second part of " + dir.File("a.srt") + ") is a folder\n"},
         {a + " '" + dir.File("a.txt") + "'", 2,
          "lumetta-convert: " + dir.File("a.sub") + " (output of " + dir.File("a.txt") + ") would overwrite " +
              dir.File("a.sub") + " (output of " + dir.File("a.srt") + ")\n"},
