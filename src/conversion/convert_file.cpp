@@ -96,7 +96,8 @@ int FileRun::Run() {
     return 1;
 }
 
-// A folder fails here, before any output is touched.
+// A folder fails here, before any output is touched; so does, where the
+// caller asks for a file on a disk, a FIFO or a device.
 bool FileRun::OpenInput() {
     const RawFile::Mode mode = options_.diskFileInput ? RawFile::Mode::ReadDiskFile : RawFile::Mode::Read;
     bool opened = options_.standardInput ? input_.OpenStandard(RawFile::Standard::Input)
