@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,16 +130,19 @@ TEST(StopSignals, RemoveTheRunsOutputsAndNothingElse) {
     }
 }
 
-// True once `pid` catches `signal` and sleeps: it waits in a system call
-// (an open or a write) that only a signal can end.
-bool WaitsWithHandlerFor(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// True once `pid` catches `signal` and sleeps in the system call
+// `number`: it waits there until a signal ends the wait.
+bool WaitsInCallWithHandlerFor(pid_t pid, long number, int signal) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream status(process + "/status");
     bool sleeping = false, catches = false;
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("State:", 0) == 0) sleeping = line.find('S') != std::string::npos;
         if (line.rfind("SigCgt:", 0) == 0) catches = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     }
-    return sleeping && catches;
+    long inCall = -1;
+    std::ifstream(process + "/syscall") >> inCall;  // "running" reads as no number
+    return sleeping && catches && inCall == number;
 }
 
 // The first signal ends a run that waits for a FIFO to be opened at the
@@ -177,7 +181,8 @@ TEST(StopSignals, EndARunThatWaitsOnAFifoOrAStalledPipe) {
         }
         close(err[1]);
         close(out[1]);
-        EXPECT_TRUE(WaitFor([&] { return WaitsWithHandlerFor(pid, c.signal); }));
+        const long call = c.waits == Waits::Writing ? SYS_write : SYS_openat;
+        EXPECT_TRUE(WaitFor([&] { return WaitsInCallWithHandlerFor(pid, call, c.signal); }));
         kill(pid, c.signal);
         Stopped run = Collect(pid, err[0]);
         close(out[0]);

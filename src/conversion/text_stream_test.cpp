@@ -139,8 +139,8 @@ TEST(TextReader, LongLinesComeWhole) {
 // the input does; CR bytes do not count towards it.
 TEST(TextReader, LineLongerThanTheLimitFailsTheRead) {
     constexpr std::size_t limit = TextReader::kLongestLine;
-    std::string atLimit(limit, 'x');
-    for (std::size_t i = 0; i < atLimit.size(); i += 4096) atLimit.insert(i, 1, '\r');
+    std::string atLimit;
+    for (std::size_t i = 0; i < limit; i += 4096) atLimit += '\r' + std::string(4096, 'x');
     const struct {
         const char* name;
         std::string bytes;
