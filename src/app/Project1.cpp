@@ -18,5 +18,5 @@ int main() {
     }
     // Both windows go while the toolkit that draws them still stands.
     Application->Shutdown();
-    return 0;
+    return Application->ExitCode();
 }

@@ -3,9 +3,11 @@
 #include <map>
 
 #include "Unit2.h"
+#include "application.h"
 #include "convert_file.h"
 #include "locale_settings.h"
 #include "number_text.h"
+#include "stop_signals.h"
 
 TForm1* Form1 = nullptr;
 
@@ -41,7 +43,24 @@ void TForm1::Button3Click(TObject*) {
     const float rate = RateTextToFloat(ComboBox1->Text(), DecimalSeparator());
     const std::string output = Edit2->Text();
     const std::string input = Edit1->Text();
-    if (ConvertFile(input, output, rate, *this) == 1) Label2->SetCaption(kConvertedSuccessfully);
+    RunOptions options;
+    // A FIFO nobody writes to would hold the window for good.
+    options.diskFileInput = true;
+    options.interrupted = StopSignal();
+    int converted;
+    {
+        // A logout or a kill while converting ends the run, which takes away
+        // what it wrote, and then the program; at any other time these
+        // signals do what they always do.
+        const CaughtStopSignals caught;
+        converted = ConvertFile(input, output, rate, *this, options);
+    }
+    if (*StopSignal() != 0) {
+        Application->SetExitCode(128 + *StopSignal());
+        Application->Terminate();
+        return;
+    }
+    if (converted == 1) Label2->SetCaption(kConvertedSuccessfully);
 }
 
 void TForm1::CheckBox1Click(TObject*) { Edit3->SetEnabled(CheckBox1->Checked()); }

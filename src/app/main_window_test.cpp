@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "application.h"
 #include "window_test_support.h"
 
@@ -142,6 +146,24 @@ TEST_F(WindowTest, ConvertRunsWithTheTypedPathsAndReportsInTheStatusLine) {
     EXPECT_TRUE(Convert().empty());
     EXPECT_EQ(Form1->Label2->Caption(), "Error opening the input file!");
 }
+
+#ifndef _WIN32
+// Only a file on a disk is read: a FIFO nobody writes to would hold the
+// window for good, a device may never end. The output is not touched.
+TEST_F(WindowTest, ConvertRefusesAnInputThatIsNotAFileOnADisk) {
+    ASSERT_EQ(mkfifo(Scratch("nobody.fifo").c_str(), 0600), 0);
+    WriteBytes(Scratch("out.sub"), "kept\r\n");
+    Retype(*Form1->Edit2, Scratch("out.sub"));
+    for (const std::string& input : {Scratch("nobody.fifo"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(input);
+        Form1->Label2->SetCaption("Waiting...");
+        Retype(*Form1->Edit1, input);
+        EXPECT_TRUE(Convert().empty());
+        EXPECT_EQ(Form1->Label2->Caption(), "Error opening the input file!");
+        EXPECT_EQ(ReadBytes(Scratch("out.sub")), "kept\r\n");
+    }
+}
+#endif
 
 TEST_F(WindowTest, ConvertWithEmptyPathsReportsTheInput) {
     EXPECT_TRUE(Convert().empty());

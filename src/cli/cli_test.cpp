@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
     WriteBytes(dir.File("a.srt"), srt);
     WriteBytes(dir.File("b.srt"), srt);
     WriteBytes(dir.File("a.txt"), srt);
+    std::filesystem::create_directory(dir.File("a1.sub"));
     const std::string a = "'" + dir.File("a.srt") + "'";
     const std::string b = "'" + dir.File("b.srt") + "'";
     const std::string missing = "'" + dir.File("missing.srt") + "'";
@@ -75,6 +77,9 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"-o /no/such/dir/x.sub " + a, 1,
          "lumetta-convert: /no/such/dir/x.sub: Error opening the output file! (No such file or directory)\n"},
         {"-o " + a + " " + a, 1, "lumetta-convert: " + dir.File("a.srt") + ": The output file is the input file!\n"},
+        // No line end ever: given up in small memory, with the reason.
+        {"-o - /dev/zero", 1,
+         "lumetta-convert: /dev/zero: Error reading the input file! (a line of more than 16 MiB: not a subtitle file)\n"},
         // A name with a newline is printed quoted, never raw.
         {"'" + dir.File("new\nline.srt") + "'", 1,
          "lumetta-convert: '" + dir.File("new") + "'$'\\n''line.srt': Error opening the input file! (No such file or directory)\n"},
@@ -85,6 +90,9 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"", 2, "lumetta-convert: missing INPUT\n" + tryHelp},
         {"- " + a, 2, "lumetta-convert: standard input (-) needs a single INPUT\n" + tryHelp},
         {"-s 10 -o - " + a, 2, "lumetta-convert: --split needs an output file: standard output has no second part\n" + tryHelp},
+        {a + " " + a, 2, "lumetta-convert: " + dir.File("a.srt") + " is named twice\n"},
+        {"-s 5 " + a, 2,
+         "lumetta-convert: " + dir.File("a1.sub") + " (second part of " + dir.File("a.srt") + ") is a folder\n"},
         {a + " '" + dir.File("a.txt") + "'", 2,
          "lumetta-convert: " + dir.File("a.sub") + " (output of " + dir.File("a.txt") + ") would overwrite " +
              dir.File("a.sub") + " (output of " + dir.File("a.srt") + ")\n"},

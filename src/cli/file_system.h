@@ -8,6 +8,11 @@
 // The identity of the folder `path` names; not known when there is none.
 FileIdentity IdentityOfFolder(const std::string& path);
 
+// Where `path` leads when it is a symbolic link to nothing yet: the target
+// at the end of the chain of links, taken from each link's folder when it is
+// relative, which writing to `path` would create. `path` itself otherwise.
+std::string DanglingLinkTarget(const std::string& path);
+
 // A file name as the system compares names within one folder: unchanged
 // where names are case-sensitive, case-folded where they are not.
 std::string NameAsCompared(const std::string& name);

@@ -18,6 +18,10 @@ FileIdentity IdentityOfFolder(const std::string& path) {
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+// Links on Windows need rights that few users have; a dangling one is left
+// to the run, which refuses it when it is the same file.
+std::string DanglingLinkTarget(const std::string& path) { return path; }
+
 // Windows folders compare names without regard to case.
 std::string NameAsCompared(const std::string& name) {
     std::string folded = name;

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +148,70 @@ TEST(StopSignals, RemoveTheRunsHiddenFilesAndLeaveEveryOtherFile) {
             EXPECT_EQ(ReadBytes(second), "not reached, so never touched\r\n");
         }
         EXPECT_EQ(ReadBytes(dir.File("other.sub")), "unrelated\r\n");
+    }
+}
+
+// True once `pid` catches `signal` and sleeps in the system call
+// `number`: it waits there until a signal ends the wait.
+bool WaitsInCallWithHandlerFor(pid_t pid, long number, int signal) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream status(process + "/status");
+    bool sleeping = false, catches = false;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("State:", 0) == 0) sleeping = line.find('S') != std::string::npos;
+        if (line.rfind("SigCgt:", 0) == 0) catches = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    long inCall = -1;
+    std::ifstream(process + "/syscall") >> inCall;  // "running" reads as no number
+    return sleeping && catches && inCall == number;
+}
+
+// The first signal ends a run that waits for a FIFO to be opened at the
+// other end or for a pipe to be emptied, and the run cleans up after itself.
+TEST(StopSignals, EndARunThatWaitsOnAFifoOrAStalledPipe) {
+#ifdef LUMETTA_CONVERT_UNDER_EMULATOR
+    GTEST_SKIP() << "the program is started directly here, which only the build machine's own programs can be";
+#endif
+    enum class Waits { OpeningInput, OpeningOutput, Writing };
+    const struct {
+        Waits waits;
+        int signal;
+    } cases[] = {{Waits::OpeningInput, SIGINT}, {Waits::OpeningOutput, SIGTERM}, {Waits::Writing, SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal);
+        TempDir dir;
+        const std::string fifo = dir.File("nobody.fifo"), input = dir.File("in.srt");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // More than a pipe holds, so that the write stalls.
+        WriteBytes(input, Records(1, 20000));
+        WriteBytes(dir.File("in.sub"), "an old output\r\n");
+        int err[2], out[2];
+        ASSERT_EQ(pipe(err), 0);
+        ASSERT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+            dup2(err[1], 2);
+            dup2(out[1], 1);
+            const char* program = LUMETTA_CONVERT_PATH;
+            if (c.waits == Waits::OpeningInput) execl(program, program, fifo.c_str(), nullptr);
+            if (c.waits == Waits::OpeningOutput) execl(program, program, "-o", fifo.c_str(), input.c_str(), nullptr);
+            if (c.waits == Waits::Writing) execl(program, program, "-o", "-", input.c_str(), nullptr);
+            _exit(127);
+        }
+        close(err[1]);
+        close(out[1]);
+        const long call = c.waits == Waits::Writing ? SYS_write : SYS_openat;
+        EXPECT_TRUE(WaitFor([&] { return WaitsInCallWithHandlerFor(pid, call, c.signal); }));
+        kill(pid, c.signal);
+        Stopped run = Collect(pid, err[0]);
+        close(out[0]);
+
+        EXPECT_EQ(run.status, 128 + c.signal);
+        EXPECT_EQ(run.err, "lumetta-convert: interrupted\n");
+        EXPECT_EQ(ReadBytes(dir.File("in.sub")), "an old output\r\n");
+        EXPECT_FALSE(FileExists(dir.File("nobody1.fifo")));
     }
 }
 

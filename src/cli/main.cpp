@@ -142,7 +142,7 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     // From here on a stop signal ends the run at hand, which removes what it
     // wrote, and no further run starts. One that comes after the last run
     // has finished stops nothing.
-    CatchStopSignals();
+    const CaughtStopSignals caught;
     bool allConverted = true;
     for (const PlannedRun& run : runs) {
         Outcome outcome = *StopSignal() != 0 ? Outcome::Stopped : Convert(run, options, conversion, closed);

@@ -21,8 +21,9 @@ bool MaySwitch(const CliOptions& options) {
 }
 
 // What a path names: the identity of an existing file; for one still to be
-// made, its folder's identity and its name in that folder; the path itself
-// when not even the folder exists.
+// made, its folder's identity and its name in that folder (for a dangling
+// link, those of the target it would make); the path itself when not even
+// the folder exists.
 struct Place {
     int kind = 0;  // 0: existing file, 1: name in a folder, 2: path alone
     std::uint64_t volume = 0;
@@ -31,8 +32,9 @@ struct Place {
     auto operator<=>(const Place&) const = default;
 };
 
-Place PlaceOf(const std::string& path, const char* folderSeparators) {
-    if (FileIdentity file = IdentityOfPath(path); file.known) return {0, file.volume, file.index, ""};
+Place PlaceOf(const std::string& named, const char* folderSeparators) {
+    if (FileIdentity file = IdentityOfPath(named); file.known) return {0, file.volume, file.index, ""};
+    const std::string path = DanglingLinkTarget(named);
     std::size_t last = path.find_last_of(folderSeparators);
     std::string folder = ".";
     if (last != std::string::npos) {
@@ -89,14 +91,19 @@ void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSepa
     auto add = [&](const Named& n, bool mayBeOwnInput) {
         if (IsStandard(*n.path)) return;
         auto [at, added] = seen.emplace(PlaceOf(*n.path, folderSeparators), n);
-        if (added || (n.role == Role::Input)) return;
+        if (added) return;
         const Named& earlier = at->second;
+        if (n.role == Role::Input) throw OutputCollision(QuoteName(*earlier.path) + " is named twice");
         if (mayBeOwnInput && earlier.role == Role::Input && earlier.run == n.run) return;
         throw OutputCollision(Describe(n, runs) + " would overwrite " + Describe(earlier, runs));
     };
     for (std::size_t i = 0; i < runs.size(); ++i) add({Role::Input, i, &runs[i].input}, false);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         add({Role::Output, i, &runs[i].output}, true);
-        if (runs[i].secondPart) add({Role::SecondPart, i, &*runs[i].secondPart}, false);
+        if (!runs[i].secondPart) continue;
+        const Named second{Role::SecondPart, i, &*runs[i].secondPart};
+        // Else found only at the split, after the first part is written.
+        if (IdentityOfFolder(*second.path).known) throw OutputCollision(Describe(second, runs) + " is a folder");
+        add(second, false);
     }
 }

@@ -32,8 +32,9 @@ public:
 };
 
 // Throws OutputCollision when two names of the plan are one file: an output
-// (first or second part) and an input, or two outputs. Existing files are
-// told apart by identity, others by their folder and name. A run's first
-// part against its own input is left to the run itself, which checks it on
-// the opened files.
+// (first or second part) and an input, two outputs, or two inputs (one file
+// named twice); and when a second part is a folder. Existing files are told
+// apart by identity, others by their folder and name, a dangling link by
+// those of its target. A run's first part against its own input is left to
+// the run itself, which checks it on the opened files.
 void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSeparators);

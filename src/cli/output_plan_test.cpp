@@ -1,7 +1,10 @@
 #include "output_plan.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "test_support.h"
 
@@ -21,7 +24,10 @@ TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
     } cases[] = {
         {{"@x.srt", "@x.sub"}, "@x.sub (output of @x.srt) would overwrite the input @x.sub"},
         {{"@a.srt", "@a.txt"}, "@a.sub (output of @a.txt) would overwrite @a.sub (output of @a.srt)"},
-        {{"@a.srt", "@./a.srt"}, "@./a.sub (output of @./a.srt) would overwrite @a.sub (output of @a.srt)"},
+        // One input named twice, by any spelling or link.
+        {{"@a.srt", "@a.srt"}, "@a.srt is named twice"},
+        {{"@a.srt", "@./a.srt"}, "@a.srt is named twice"},
+        {{"@x.srt", "@b.sub"}, "@x.srt is named twice"},
         {{"@a.srt", "@sub/../a.txt"},
          "@sub/../a.sub (output of @sub/../a.txt) would overwrite @a.sub (output of @a.srt)"},
         {{"-s", "60", "@ep.srt", "@ep1.srt"},
@@ -30,6 +36,16 @@ TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
         // Existing files by identity: a link to an input, a link to the first part.
         {{"@b.srt", "@x.srt"}, "@b.sub (output of @b.srt) would overwrite the input @x.srt"},
         {{"-s", "5", "@c.srt"}, "@c1.sub (second part of @c.srt) would overwrite @c.sub (output of @c.srt)"},
+        // A dangling link stands for the file it would make, through a chain
+        // of links, relative or absolute, and for a second part too.
+        {{"@e.srt", "@f.srt"}, "@f.sub (output of @f.srt) would overwrite @e.sub (output of @e.srt)"},
+        {{"@k.srt", "@f.srt"}, "@f.sub (output of @f.srt) would overwrite @k.sub (output of @k.srt)"},
+        {{"@m.srt", "@sub/n.srt"}, "@sub/n.sub (output of @sub/n.srt) would overwrite @m.sub (output of @m.srt)"},
+        {{"-s", "2", "@g.srt", "@f.srt"}, "@f1.sub (second part of @f.srt) would overwrite @g.sub (output of @g.srt)"},
+        {{"-s", "1", "-o", "@out.sub", "@a.srt"},
+         "@out1.sub (second part of @a.srt) would overwrite @out.sub (output of @a.srt)"},
+        // Else the run would find it only at the split.
+        {{"-s", "60", "@h.srt"}, "@h1.sub (second part of @h.srt) is a folder"},
         // A run's first part against its own input is the run's to refuse.
         {{"-o", "@a.srt", "@a.srt"}, ""},
         // Without a threshold there is no second part.
@@ -45,6 +61,11 @@ TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
         for (const char* name : {"x.srt", "x.sub", "a1.sub", "c.srt", "c.sub"}) WriteBytes(dir.File(name), "");
         ASSERT_EQ(symlink(dir.File("x.srt").c_str(), dir.File("b.sub").c_str()), 0);
         ASSERT_EQ(link(dir.File("c.sub").c_str(), dir.File("c1.sub").c_str()), 0);
+        ASSERT_EQ(mkdir(dir.File("h1.sub").c_str(), 0777), 0);
+        // Links to files that do not exist yet.
+        for (auto [link, target] : {std::pair{"e.sub", "f.sub"}, {"k.sub", "e.sub"}, {"g.sub", "f1.sub"},
+                                    {"out1.sub", "out.sub"}, {"m.sub", "@sub/n.sub"}})
+            ASSERT_EQ(symlink(InFolder(target, dir).c_str(), dir.File(link).c_str()), 0);
 
         std::vector<std::string> arguments;
         for (const std::string& a : c.arguments) arguments.push_back(InFolder(a, dir));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "test_support.h"
@@ -102,6 +103,26 @@ TEST_F(VideoFiles, NamesWhatIsWrongWithABadOne) {
         }
     }
     EXPECT_EQ(ReadVideoRate(dir_.File("a:b.mkv")).rate, 25.0f);
+}
+
+// Only the start of a large file is read: a video whose index stands after
+// 30 MB of frames gives its rate, a subtitle file of 17 MB is refused.
+TEST_F(VideoFiles, ALargeFileIsReadOnlyAsFarAsAVideoNeeds) {
+    MakeWithFfmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=8 -c:v rawvideo -pix_fmt uyvy422",
+                   dir_.File("large.mov"));
+    ASSERT_GT(std::filesystem::file_size(dir_.File("large.mov")), 16u << 20);
+    EXPECT_EQ(ReadVideoRate(dir_.File("large.mov")).rate, 25.0f);
+
+    std::string srt;
+    for (int s = 0; srt.size() <= (17u << 20); ++s)
+        srt += std::to_string(s + 1) + "\r\n00:00:01,000 --> 00:00:02,000\r\nA subtitle's text\r\n\r\n";
+    WriteBytes(dir_.File("large.srt"), srt);
+    try {
+        ReadVideoRate(dir_.File("large.srt"));
+        ADD_FAILURE() << "a subtitle file gave a rate";
+    } catch (const VideoRateError& e) {
+        EXPECT_STREQ(e.what(), "holds no video stream in its first 16 MiB");
+    }
 }
 
 }  // namespace

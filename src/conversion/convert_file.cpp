@@ -33,7 +33,12 @@ class FileRun : private SecondPartOpener {
 public:
     FileRun(const std::string& inputPath, const std::string& outputPath, float rate, ConvertHost& host,
             const RunOptions& options)
-        : inputPath_(inputPath), outputPath_(outputPath), rate_(rate), host_(host), options_(options) {}
+        : inputPath_(inputPath), outputPath_(outputPath), rate_(rate), host_(host), options_(options) {
+        // A stop signal also ends an open or a write that waits (a FIFO, a
+        // stalled pipe).
+        for (RawFile* file : {&input_, &standardOutput_, &parts_[0].file(), &parts_[1].file()})
+            file->StopWhen(options.interrupted);
+    }
 
     int Run();
 
@@ -77,6 +82,9 @@ int FileRun::Run() {
         case RunEnd::ReadFailed:
             Fail(kErrorReadingInput, inputPath_, input_.ErrorText());
             return 0;
+        case RunEnd::LineTooLong:
+            Fail(kErrorReadingInput, inputPath_, kLineTooLong);
+            return 0;
         case RunEnd::WriteFailed:
             Fail(kErrorWritingOutput, PartPath(), Output().ErrorText());
             return 0;
@@ -108,11 +116,12 @@ int FileRun::Run() {
     return 1;
 }
 
-// A folder fails here, before any output is touched.
+// A folder fails here, before any output is touched; so does, where the
+// caller asks for a file on a disk, a FIFO or a device.
 bool FileRun::OpenInput() {
-    input_.StopReadsWhen(options_.interrupted);
+    const RawFile::Mode mode = options_.diskFileInput ? RawFile::Mode::ReadDiskFile : RawFile::Mode::Read;
     bool opened = options_.standardInput ? input_.OpenStandard(RawFile::Standard::Input)
-                                         : input_.Open(inputPath_, RawFile::Mode::Read);
+                                         : input_.Open(inputPath_, mode);
     if (!opened) {
         Fail(kErrorOpeningInput, inputPath_, input_.ErrorText());
         return false;

@@ -88,9 +88,10 @@ RunEnd RecordRun::Run() {
     try {
         end = ReadRecords();
     } catch (const std::bad_alloc&) {
-        // A line longer than the memory left, such as an endless device.
+        // Memory that ran out, for a filtered text say.
         end = RunEnd::ReadFailed;
     }
+    if (end == RunEnd::ReadFailed && reader_.LineTooLong()) end = RunEnd::LineTooLong;
     // A read given up, or anything else that failed meanwhile, was the
     // interruption; then nothing more is written.
     if (Interrupted()) return RunEnd::Interrupted;

@@ -28,6 +28,7 @@ std::int32_t SplitThreshold(ConvertHost& host, float rate);
 enum class RunEnd {
     Converted,          // everything written has reached the sinks
     ReadFailed,
+    LineTooLong,        // a read failed at a line longer than TextReader::kLongestLine
     WriteFailed,        // a write into the current sink failed
     SecondPartRefused,  // the opener gave no sink and has told the host
     Interrupted,

@@ -1,6 +1,7 @@
 // Whole runs, in memory, over inputs no subtitle editor writes: binary
-// data, other encodings, huge lines, absurd time fields and rates. Every run
-// must end in success with exactly the bytes the layout rules give.
+// data, other encodings, lines as long as a run takes, absurd time fields
+// and rates. Every run but one with a longer line must end in success with
+// exactly the bytes the layout rules give.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "memory_io.h"
 #include "test_support.h"
+#include "text_stream.h"
 
 namespace {
 
@@ -87,8 +89,11 @@ TEST_F(HostileInputTest, BinaryAndForeignFiles) {
     }
 }
 
-TEST_F(HostileInputTest, HundredMegabyteLine) {
-    const std::string text(100 << 20, 'x');
+// The longest line a run takes: 16 MiB, whole. One byte more fails the run
+// (RunEnd::LineTooLong), in small memory, as an input without line ends does.
+TEST_F(HostileInputTest, SixteenMegabyteLine) {
+    const std::string text(TextReader::kLongestLine, 'x');
+    EXPECT_EQ(RunInMemory("1\n0:0:1,0 --> 0:0:2,0\n" + text + "y\n\n", 25, host).end, RunEnd::LineTooLong);
     Parts got = Convert("1\n0:0:1,0 --> 0:0:2,0\n" + text + "\n\n2\n0:0:3,0 --> 0:0:4,0\nB", 25);
     const std::string_view sub = got.first;
     const std::size_t head = std::string_view("{25}{50}").size();

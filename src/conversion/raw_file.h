@@ -26,6 +26,9 @@ class RawFile : public ByteSource, public ByteSink {
 public:
     enum class Mode {
         Read,   // the file must exist and must not be a folder
+        // As Read, but only a file kept on a disk: a FIFO, a device or a
+        // socket is refused, and opening never waits for a writer.
+        ReadDiskFile,
         Write,  // created, or opened as it is: nothing is truncated here (see TruncateToEmpty)
     };
     enum class Standard { Input, Output };
@@ -72,9 +75,10 @@ public:
     // anyone; false for a pipe, a terminal, a device or a folder.
     bool IsDiskFile() const;
 
-    // Reads fail at once (and a read waiting on a pipe gives up when a
-    // signal arrives) while `*flag` is not 0.
-    void StopReadsWhen(const volatile std::sig_atomic_t* flag) { stopReads_ = flag; }
+    // Opens, reads and writes fail at once while `*flag` is not 0, and one
+    // that waits (on a FIFO nobody opens, a pipe nobody empties) gives up
+    // when a signal arrives that sets it. Swap exchanges the flags too.
+    void StopWhen(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
 
     // The system's own text for the last failure of this file, without a
     // line end; empty when nothing failed.
@@ -83,7 +87,7 @@ public:
 private:
     enum class Kind { Regular, Folder, Other };
 
-    bool StopRequested() const { return stopReads_ != nullptr && *stopReads_ != 0; }
+    bool StopRequested() const { return stop_ != nullptr && *stop_ != 0; }
     // Asks the system once what the open file is; its kind and identity do
     // not change while it is open. Only the POSIX side keeps it.
     void LearnStatus() const;
@@ -98,7 +102,7 @@ private:
     mutable FileIdentity identity_;
     mutable std::int64_t sizeWhenLearnt_ = 0;
     unsigned long error_ = 0;  // errno or GetLastError() of the last failure
-    const volatile std::sig_atomic_t* stopReads_ = nullptr;
+    const volatile std::sig_atomic_t* stop_ = nullptr;
 };
 
 // The identity of the file that `path` names now; not known when it names

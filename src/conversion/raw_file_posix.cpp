@@ -26,11 +26,13 @@ RawFile::~RawFile() { Close(); }
 bool RawFile::Open(const std::string& path, Mode mode) {
     Close();
     error_ = 0;
-    int flags = mode == Mode::Read ? O_RDONLY : (O_WRONLY | O_CREAT);
+    int flags = mode == Mode::Write ? (O_WRONLY | O_CREAT) : O_RDONLY;
+    // A FIFO opens at once then, without a writer; refused below.
+    if (mode == Mode::ReadDiskFile) flags |= O_NONBLOCK;
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && !StopRequested());
     if (fd < 0) {
         error_ = static_cast<unsigned long>(errno);
         return false;
@@ -38,9 +40,14 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     // A folder opens for reading here, but holds no text: it fails now, as
     // it does on Windows, rather than at the first read.
     handle_ = fd;
-    if (mode == Mode::Read && IsFolder()) {
+    if (mode != Mode::Write && IsFolder()) {
         Close();
         error_ = EISDIR;
+        return false;
+    }
+    if (mode == Mode::ReadDiskFile && (!IsDiskFile() || ::fcntl(fd, F_SETFL, 0) != 0)) {
+        Close();
+        error_ = EINVAL;
         return false;
     }
     return true;
@@ -73,7 +80,7 @@ void RawFile::Adopt(std::intptr_t handle) {
 void RawFile::Swap(RawFile& other) {
     std::swap(handle_, other.handle_);
     std::swap(error_, other.error_);
-    std::swap(stopReads_, other.stopReads_);
+    std::swap(stop_, other.stop_);
     std::swap(statusKnown_, other.statusKnown_);
     std::swap(kind_, other.kind_);
     std::swap(identity_, other.identity_);
@@ -97,6 +104,10 @@ std::int64_t RawFile::Read(char* buffer, std::size_t size) {
 
 bool RawFile::Write(const char* data, std::size_t size) {
     while (size > 0) {
+        if (StopRequested()) {
+            error_ = EINTR;
+            return false;
+        }
         ssize_t n = ::write(Fd(handle_), data, size);
         if (n < 0) {
             if (errno == EINTR) continue;

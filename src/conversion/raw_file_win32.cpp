@@ -39,12 +39,17 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     // code page. A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
     // OPEN_ALWAYS creates the file or opens it as it is; the run empties it
     // only once it knows the file is not its input.
-    DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
-    DWORD disposition = mode == Mode::Read ? OPEN_EXISTING : OPEN_ALWAYS;
+    DWORD access = mode == Mode::Write ? GENERIC_WRITE : GENERIC_READ;
+    DWORD disposition = mode == Mode::Write ? OPEN_ALWAYS : OPEN_EXISTING;
     HANDLE file = CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error_ = GetLastError();
+        return false;
+    }
+    if (mode == Mode::ReadDiskFile && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        error_ = ERROR_BAD_FILE_TYPE;
         return false;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -75,7 +80,7 @@ void RawFile::Adopt(std::intptr_t handle) {
 void RawFile::Swap(RawFile& other) {
     std::swap(handle_, other.handle_);
     std::swap(error_, other.error_);
-    std::swap(stopReads_, other.stopReads_);
+    std::swap(stop_, other.stop_);
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {

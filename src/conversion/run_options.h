@@ -37,6 +37,10 @@ struct RunOptions {
     // Write the process's standard output; outputPath only names it. There
     // is never a second part then.
     bool standardOutput = false;
+    // Only a file kept on a disk as the input: a FIFO, a device or a socket
+    // is refused with kErrorOpeningInput at once, so that a window never
+    // waits on a writer that may never come.
+    bool diskFileInput = false;
     // Filled when the run fails (result 0).
     ConvertFailure* failure = nullptr;
     // Each output part opened by its name is added, in order.
@@ -56,3 +60,5 @@ struct RunOptions {
 };
 
 inline constexpr const char* kInterrupted = "interrupted";
+// The failure reason of a run that met a line longer than any subtitle's.
+inline constexpr const char* kLineTooLong = "a line of more than 16 MiB: not a subtitle file";

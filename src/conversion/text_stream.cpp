@@ -93,6 +93,17 @@ TextReader::Result TextReader::ReadOtherLine(std::string_view& line) {
             line = std::string_view(begin, static_cast<std::size_t>(end - begin));
             return Result::Line;
         }
+        const std::size_t size = spill_.size() + static_cast<std::size_t>(end - begin);
+        if (size > kLongestLine) {
+            // Nothing more is handed out, not even the block's later lines.
+            lineTooLong_ = error_ = true;
+            next_ = available_;
+            crOnlyBeforeLf_ = false;
+            return Result::Error;
+        }
+        // Past a MiB a line gets all the room it may take at once: each step
+        // of growing by doubling would hold the old copy beside the new one.
+        if (size > spill_.capacity() && size > (std::size_t{1} << 20)) spill_.reserve(kLongestLine);
         spill_.append(begin, end);
         if (ended) {
             line = spill_;

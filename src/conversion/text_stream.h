@@ -58,6 +58,13 @@ public:
     // much room after its text.
     bool LineIsPadded() const { return !lineInSpill_; }
 
+    // The longest line text (CR bytes left out) handed out: far above any
+    // subtitle, and small enough that an input without line ends, such as
+    // an endless device, fails soon and in little memory. A longer line is
+    // a read error, after which LineTooLong() tells why.
+    static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
+    bool LineTooLong() const { return lineTooLong_; }
+
     // Offset in the source of the next byte not yet taken, CR bytes counted.
     std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
 
@@ -110,6 +117,7 @@ private:
     bool nulInBlock_ = false;
     bool ended_ = false;
     bool error_ = false;
+    bool lineTooLong_ = false;
     std::int64_t blockStart_ = 0;  // offset in the source of the block's first byte
 };
 

@@ -135,6 +135,59 @@ TEST(TextReader, LongLinesComeWhole) {
     EXPECT_EQ(all.lines[2], "z");
 }
 
+// A line longer than the limit is a read error, whether an LF ends it or
+// the input does; CR bytes do not count towards it.
+TEST(TextReader, LineLongerThanTheLimitFailsTheRead) {
+    constexpr std::size_t limit = TextReader::kLongestLine;
+    std::string atLimit;
+    for (std::size_t i = 0; i < limit; i += 4096) atLimit += '\r' + std::string(4096, 'x');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+        TextReader::Result last;
+    } cases[] = {
+        {"at the limit", "a\n" + atLimit + "\r\nnext\n", {"a\n", std::string(limit, 'x') + "\n", "next\n"},
+         TextReader::Result::End},
+        {"one more, with its LF", "a\n" + std::string(limit + 1, 'x') + "\nnext\n", {"a\n"},
+         TextReader::Result::Error},
+        {"one more, at the end", std::string(limit + 1, 'x'), {}, TextReader::Result::Error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.bytes, 1 << 16);
+        TextReader reader(source, 1 << 16);
+        std::vector<std::string> lines;
+        std::string_view line;
+        TextReader::Result last;
+        while ((last = reader.ReadLine(line)) == TextReader::Result::Line)
+            lines.push_back(std::string(line) + (reader.LineEnded() ? "\n" : ""));
+        EXPECT_EQ(last, c.last);
+        EXPECT_EQ(reader.LineTooLong(), c.last == TextReader::Result::Error);
+        EXPECT_EQ(reader.ReadLine(line), c.last);  // and nothing after it
+        EXPECT_TRUE(lines == c.lines);
+    }
+}
+
+// An input that never ends and holds no LF, such as /dev/zero: the reader
+// gives up soon after the limit.
+TEST(TextReader, EndlessLineIsGivenUpAfterTheLimit) {
+    class Zeros : public ByteSource {
+    public:
+        std::int64_t Read(char* buffer, std::size_t size) override {
+            std::memset(buffer, 0, size);
+            given += size;
+            return static_cast<std::int64_t>(size);
+        }
+        std::size_t given = 0;
+    } zeros;
+    TextReader reader(zeros, 1 << 16);
+    std::string_view line;
+    EXPECT_EQ(reader.ReadLine(line), TextReader::Result::Error);
+    EXPECT_TRUE(reader.LineTooLong());
+    EXPECT_LE(zeros.given, TextReader::kLongestLine + (1 << 16));
+}
+
 TEST(TextReader, ReadErrorIsNotTheEnd) {
     MemorySource source("a\nbroken", 100, /*failAtEnd=*/true);
     ReadAll all = ReadLines(source, 100);

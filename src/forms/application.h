@@ -46,6 +46,9 @@ public:
     // Ends the message loop; closing the main form calls it.
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // What the program returns when it ends; 0 unless set.
+    int ExitCode() const { return exitCode_; }
+    void SetExitCode(int code) { exitCode_ = code; }
 
     // The error display: a modal message box captioned with the title, with
     // the error icon and one OK button; the other windows wait while it is
@@ -75,6 +78,7 @@ private:
     std::string title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    int exitCode_ = 0;
     std::unique_ptr<TApplicationDriver> driver_;
 };
 
