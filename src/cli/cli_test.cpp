@@ -70,8 +70,9 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
          "lumetta-convert: " + dir.File("missing.srt") + ": Error opening the input file! (No such file or directory)\n"},
         {"-o /dev/full " + a, 1, "lumetta-convert: /dev/full: Error writing the output file! (No space left on device)\n"},
         // A device has no second part beside it, and "/dev/null1" is never made.
-        {"-s 10 -o /dev/null " + a, 1,
-         "lumetta-convert: /dev/null: Error opening the output file! (a split needs a regular file as output)\n"},
+        {"-s 10 -o /dev/null " + a, 2,
+         "lumetta-convert: --split needs an output file: /dev/null is no regular file and has no second part\n" +
+             tryHelp},
         {"-o '" + dir.File("a.sub") + "' - < '" + dir.path() + "'", 1,
          "lumetta-convert: standard input: Error opening the input file! (Is a directory)\n"},
         {"-o /no/such/dir/x.sub " + a, 1,

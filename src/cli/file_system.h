@@ -13,6 +13,10 @@ FileIdentity IdentityOfFolder(const std::string& path);
 // relative, which writing to `path` would create. `path` itself otherwise.
 std::string DanglingLinkTarget(const std::string& path);
 
+// Whether `path` names something that exists but is no regular file (a
+// device, a FIFO, a socket), following links; false for a missing file.
+bool NamesOtherThanARegularFile(const std::string& path);
+
 // A file name as the system compares names within one folder: unchanged
 // where names are case-sensitive, case-folded where they are not.
 std::string NameAsCompared(const std::string& name);

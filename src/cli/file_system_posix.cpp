@@ -35,6 +35,11 @@ std::string DanglingLinkTarget(const std::string& path) {
 
 std::string NameAsCompared(const std::string& name) { return name; }
 
+bool NamesOtherThanARegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 bool HasKnownSize(const std::string& path) {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0 && IsSized(status);

@@ -30,6 +30,10 @@ std::string NameAsCompared(const std::string& name) {
     return folded;
 }
 
+// Devices such as NUL have no attributes to ask; the run refuses their
+// split when it comes to it.
+bool NamesOtherThanARegularFile(const std::string&) { return false; }
+
 bool HasKnownSize(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

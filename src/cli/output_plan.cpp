@@ -80,7 +80,14 @@ std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSe
                        std::nullopt};
         if (options.splitSeconds && IsStandard(run.output))
             throw UsageError("--split needs an output file: standard output has no second part");
-        if (MaySwitch(options)) run.secondPart = SecondPartName(run.output, folderSeparators);
+        if (MaySwitch(options)) {
+            // A device or a FIFO has no name beside it: refused before its
+            // first part is written.
+            if (NamesOtherThanARegularFile(run.output))
+                throw UsageError("--split needs an output file: " + QuoteName(run.output) +
+                                 " is no regular file and has no second part");
+            run.secondPart = SecondPartName(run.output, folderSeparators);
+        }
         runs.push_back(std::move(run));
     }
     return runs;
