@@ -24,7 +24,7 @@ const Browse kBrowses[] = {
 
 TEST_F(WindowTest, BrowseFillsTheFieldWithTheLastConfirmedName) {
     std::filesystem::create_directories(folder_ / "subs");
-    WriteBytes(folder_ / "subs" / "movie.srt", "x");
+    WriteBytes((folder_ / "subs" / "movie.srt").string(), "x");
     const std::string chosen = (folder_ / "subs" / "movie.srt").string();
     for (const Browse& b : kBrowses) {
         SCOPED_TRACE(b.name);
@@ -68,7 +68,7 @@ TEST_F(WindowTest, BrowseFillsTheFieldWithTheLastConfirmedName) {
 
 TEST_F(WindowTest, NextDialogOpensInTheFolderOfTheLastChoice) {
     std::filesystem::create_directories(folder_ / "elsewhere");
-    WriteBytes(folder_ / "elsewhere" / "a.srt", "x");
+    WriteBytes((folder_ / "elsewhere" / "a.srt").string(), "x");
     ui_->QueueFileDialogAnswer({.FileName = (folder_ / "elsewhere" / "a.srt").string()});
     ui_->Click(*Form1->Button1);
     ui_->TakeFileDialogs();

@@ -1,20 +1,9 @@
 #include "window_test_support.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "application.h"
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void WindowTest::SetUp() {
     startFolder_ = std::filesystem::current_path();

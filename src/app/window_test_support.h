@@ -10,10 +10,8 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "test_support.h"  // ReadBytes, WriteBytes
 #include "ui_driver.h"
-
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
 class WindowTest : public testing::Test {
 protected:

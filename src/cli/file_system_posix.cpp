@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "file_system.h"
+#include "identity_of_status.h"
 
 namespace {
 bool IsSized(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode); }
@@ -13,7 +14,7 @@ bool IsSized(const struct stat& status) { return S_ISREG(status.st_mode) || S_IS
 FileIdentity IdentityOfFolder(const std::string& path) {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
-    return {true, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return IdentityOfStatus(status);
 }
 
 std::string DanglingLinkTarget(const std::string& path) {

@@ -25,7 +25,8 @@ bool MaySwitch(const CliOptions& options) {
 // link, those of the target it would make); the path itself when not even
 // the folder exists.
 struct Place {
-    int kind = 0;  // 0: existing file, 1: name in a folder, 2: path alone
+    enum class Kind { ExistingFile, NameInFolder, PathAlone };
+    Kind kind = Kind::ExistingFile;
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
     std::string name;
@@ -33,7 +34,8 @@ struct Place {
 };
 
 Place PlaceOf(const std::string& named, const char* folderSeparators) {
-    if (FileIdentity file = IdentityOfPath(named); file.known) return {0, file.volume, file.index, ""};
+    if (FileIdentity file = IdentityOfPath(named); file.known)
+        return {Place::Kind::ExistingFile, file.volume, file.index, ""};
     const std::string path = DanglingLinkTarget(named);
     std::size_t last = path.find_last_of(folderSeparators);
     std::string folder = ".";
@@ -43,8 +45,8 @@ Place PlaceOf(const std::string& named, const char* folderSeparators) {
         if (folder.empty() || folder.back() == ':' || path[last] == ':') folder = path.substr(0, last + 1);
     }
     if (FileIdentity in = IdentityOfFolder(folder); in.known)
-        return {1, in.volume, in.index, NameAsCompared(path.substr(last + 1))};
-    return {2, 0, 0, path};
+        return {Place::Kind::NameInFolder, in.volume, in.index, NameAsCompared(path.substr(last + 1))};
+    return {Place::Kind::PathAlone, 0, 0, path};
 }
 
 enum class Role { Input, Output, SecondPart };

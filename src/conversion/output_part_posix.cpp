@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "identity_of_status.h"
+
 namespace {
 
 // Links followed before the name counts as a loop, as the system's own.
 constexpr int kMostLinks = 40;
-
-FileIdentity IdentityOfStatus(const struct stat& status) {
-    return {true, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
 
 // The folder part of a path with its last "/", "" when it has none.
 std::string FolderPart(const std::string& path) {

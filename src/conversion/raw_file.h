@@ -47,8 +47,6 @@ public:
     // closing this file closes it.
     void Adopt(std::intptr_t handle);
     bool IsOpen() const { return handle_ != kClosed; }
-    // Exchanges the open files (and their error states) of the two.
-    void Swap(RawFile& other);
 
     // Bytes read into `buffer`; 0 at the end of the file, -1 on a read error.
     std::int64_t Read(char* buffer, std::size_t size) override;
@@ -77,7 +75,7 @@ public:
 
     // Opens, reads and writes fail at once while `*flag` is not 0, and one
     // that waits (on a FIFO nobody opens, a pipe nobody empties) gives up
-    // when a signal arrives that sets it. Swap exchanges the flags too.
+    // when a signal arrives that sets it.
     void StopWhen(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
 
     // The system's own text for the last failure of this file, without a

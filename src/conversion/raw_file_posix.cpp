@@ -7,17 +7,11 @@
 #include <unistd.h>
 #include <utility>
 
+#include "identity_of_status.h"
+
 namespace {
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
-
-FileIdentity IdentityOfStatus(const struct stat& status) {
-    FileIdentity identity;
-    identity.known = true;
-    identity.volume = static_cast<std::uint64_t>(status.st_dev);
-    identity.index = static_cast<std::uint64_t>(status.st_ino);
-    return identity;
-}
 
 }  // namespace
 
@@ -75,16 +69,6 @@ void RawFile::Adopt(std::intptr_t handle) {
     Close();
     error_ = 0;
     handle_ = handle;
-}
-
-void RawFile::Swap(RawFile& other) {
-    std::swap(handle_, other.handle_);
-    std::swap(error_, other.error_);
-    std::swap(stop_, other.stop_);
-    std::swap(statusKnown_, other.statusKnown_);
-    std::swap(kind_, other.kind_);
-    std::swap(identity_, other.identity_);
-    std::swap(sizeWhenLearnt_, other.sizeWhenLearnt_);
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {

@@ -77,12 +77,6 @@ void RawFile::Adopt(std::intptr_t handle) {
     handle_ = handle;
 }
 
-void RawFile::Swap(RawFile& other) {
-    std::swap(handle_, other.handle_);
-    std::swap(error_, other.error_);
-    std::swap(stop_, other.stop_);
-}
-
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
     if (StopRequested()) {
         error_ = ERROR_OPERATION_ABORTED;

@@ -26,3 +26,6 @@ private:
 // The number of the first stop signal that came while they were caught; 0
 // until one does.
 const volatile std::sig_atomic_t* StopSignal();
+
+// What each platform's handler does: notes the first signal's number.
+void NoteStopSignal(int number);

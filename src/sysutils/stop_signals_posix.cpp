@@ -8,13 +8,6 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile std::sig_atomic_t stopSignal = 0;
-
-// Async-signal-safe: it stores one value and nothing else.
-void NoteStopSignal(int number) {
-    if (stopSignal == 0) stopSignal = number;
-}
-
 }  // namespace
 
 struct CaughtStopSignals::Before {
@@ -40,5 +33,3 @@ CaughtStopSignals::~CaughtStopSignals() {
         if (before_->caught[i]) sigaction(kStopSignals[i], &before_->actions[i], nullptr);
     }
 }
-
-const volatile std::sig_atomic_t* StopSignal() { return &stopSignal; }

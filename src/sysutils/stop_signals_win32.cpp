@@ -6,13 +6,7 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGBREAK};
 
-volatile std::sig_atomic_t stopSignal = 0;
-
-// The C runtime puts the default handling back before calling this.
-void NoteStopSignal(int number) {
-    if (stopSignal == 0) stopSignal = number;
-}
-
+// The C runtime puts the default handling back before calling the handler.
 using Handler = void (*)(int);
 
 }  // namespace
@@ -39,5 +33,3 @@ CaughtStopSignals::~CaughtStopSignals() {
         if (before_->caught[i]) std::signal(kStopSignals[i], before_->handlers[i]);
     }
 }
-
-const volatile std::sig_atomic_t* StopSignal() { return &stopSignal; }
