@@ -1,7 +1,6 @@
 #include "extended_float.h"
 
 #include <bit>
-#include <cstring>
 
 namespace {
 

@@ -59,8 +59,9 @@ char* PutNumber(char* p, std::int32_t value) {
 
 }  // namespace
 
-// Frame numbers run to seven or more digits in a long film, two per
-// subtitle, so they are not made a digit at a time.
+// Frame numbers run to six digits in a long film (three hours at 30 fps
+// is 324,000 frames), two per subtitle, so they are not made a digit at a
+// time.
 char* PutSubtitleHead(char* p, std::int32_t startFrame, std::int32_t endFrame) {
     *p++ = '{';
     p = PutNumber(p, startFrame);
