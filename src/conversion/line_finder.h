@@ -13,6 +13,9 @@
 #include <emmintrin.h>
 #endif
 
+// Bytes per LF mask.
+inline constexpr std::size_t kChunkSize = 64;
+
 // What 64 bytes from `p` on hold: the LF bits (bit i set when p[i] is an
 // LF), and whether some CR among them is not followed by an LF (p[64] is
 // looked at for the last one) or some byte is NUL.
@@ -24,7 +27,7 @@ struct ChunkFindings {
 
 inline ChunkFindings LookAtChunkByBytes(const char* p) {
     ChunkFindings found;
-    for (int i = 0; i < 64; ++i) {
+    for (std::size_t i = 0; i < kChunkSize; ++i) {
         found.lfBits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
         found.crAlone |= p[i] == '\r' && p[i + 1] != '\n';
         found.nul |= p[i] == '\0';
@@ -62,7 +65,7 @@ inline ChunkFindings LookAtChunk(const char* p) {
 inline ChunkFindings LookAtChunks(const char* p, std::size_t count, std::uint64_t* lfBits) {
     ChunkFindings all;
     for (std::size_t chunk = 0; chunk < count; ++chunk) {
-        const ChunkFindings found = LookAtChunk(p + chunk * 64);
+        const ChunkFindings found = LookAtChunk(p + chunk * kChunkSize);
         lfBits[chunk] = found.lfBits;
         all.crAlone |= found.crAlone;
         all.nul |= found.nul;

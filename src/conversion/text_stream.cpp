@@ -11,7 +11,7 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1a';
 
-constexpr std::size_t ChunkCount(std::size_t size) { return (size + 63) / 64; }
+constexpr std::size_t ChunkCount(std::size_t size) { return (size + kChunkSize - 1) / kChunkSize; }
 
 // Drops every CR of [begin, end) in place; gives the new end.
 char* SqueezeOutCrs(char* begin, char* end) {
@@ -57,12 +57,13 @@ bool TextReader::Refill() {
         size = static_cast<std::size_t>(static_cast<const char*>(stop) - text_);
         stopByteSeen_ = true;
     }
-    std::memset(text_ + size, 'x', kChunk);
+    std::memset(text_ + size, 'x', kRoom);
     text_[size] = kLf;
     available_ = size;
     chunkCount_ = ChunkCount(size);
     const ChunkFindings found = LookAtChunks(text_, chunkCount_, masks_);
     if (size % kChunk != 0) masks_[chunkCount_ - 1] &= ~(std::uint64_t{1} << (size % kChunk));
+    // FindLf looks one mask ahead without a test: the two after the last are 0.
     masks_[chunkCount_] = masks_[chunkCount_ + 1] = 0;
     nulInBlock_ = found.nul;
     crOnlyBeforeLf_ = !found.crAlone;

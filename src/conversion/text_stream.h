@@ -3,6 +3,27 @@
 // the input, and LF ends a line; on writing every LF becomes CR LF.
 // Both work in large blocks over a byte source or sink, so the rules can be
 // exercised in memory as well as on files.
+//
+// How the reader finds a line:
+// - Blocks. The source is read a block at a time (the run picks the size,
+//   256 KiB at most). Nothing after a Ctrl-Z in a block counts as text, and
+//   the kLinePadding bytes after the text are filled with an LF and bytes
+//   that count as nothing, so every chunk may be looked at whole.
+// - Masks. Each block is looked at once, in chunks of kChunkSize bytes
+//   (line_finder.h, sixteen bytes at a time with SSE2): one 64-bit mask of
+//   its LF bytes per chunk, and two facts about the whole block, whether it
+//   holds a NUL byte and whether some CR in it stands anywhere but right
+//   before an LF. Two zero masks follow the last, so the search for the
+//   next LF may look one chunk ahead without a test.
+// - The fast path (ReadLine, inline). In a block whose CRs all stand before
+//   an LF, a line is the bytes from the last line's end to the next LF bit,
+//   less a CR before it: a view into the block, nothing copied or written.
+//   Such a line has kLinePadding readable bytes from its start, so the
+//   writer may copy a short one in one fixed-size piece.
+// - The rare ways (ReadOtherLine). A block with a CR elsewhere has the CRs
+//   of each line squeezed out in place; a line that runs past its block is
+//   gathered in a spill string across blocks, up to kLongestLine bytes,
+//   beyond which the read fails. The end of the source ends the last line.
 #pragma once
 
 #include <bit>
@@ -14,6 +35,13 @@
 #include <string_view>
 
 #include "byte_io.h"
+#include "line_finder.h"  // kChunkSize
+
+// Bytes that may be read from the start of a line that stands in the
+// reader's block, whatever its length: the reader leaves that much room
+// after its text (TextReader::LineIsPadded), and the writer's padded write
+// reads that far (TextWriter::WritePaddedWithoutLf).
+inline constexpr std::size_t kLinePadding = 64;
 
 class TextReader {
 public:
@@ -53,9 +81,9 @@ public:
     // input: only a line cut off by the end comes after the reader met it
     // (a line with its LF is handed out before the next block is asked for).
     bool LineEnded() const { return !ended_; }
-    // True when TextWriter::kPadding bytes may be read from the last line's
-    // start, whatever its length: it stands in the block, which has that
-    // much room after its text.
+    // True when kLinePadding bytes may be read from the last line's start,
+    // whatever its length: it stands in the block, which has that much room
+    // after its text.
     bool LineIsPadded() const { return !lineInSpill_; }
 
     // The longest line text (CR bytes left out) handed out: far above any
@@ -69,10 +97,11 @@ public:
     std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
 
 private:
-    static constexpr std::size_t kChunk = 64;  // bytes per LF mask
+    static constexpr std::size_t kChunk = kChunkSize;  // bytes per LF mask
     // Room after the bytes read: the last chunk is looked at whole, and
     // lines are copied out in pieces that may reach that far past their end.
-    static constexpr std::size_t kRoom = 64;
+    static constexpr std::size_t kRoom = kLinePadding;
+    static_assert(kRoom >= kChunk, "the chunk after the text is looked at whole");
 
     // The next LF of the block at or after next_, from the block's LF masks;
     // false when the block has none left. Most lines are shorter than a
@@ -131,7 +160,7 @@ public:
     // needs no search.
     void WriteWithoutLf(std::string_view text) { Put(text.data(), text.size()); }
     // Bytes that may be read from the start of a padded text, whatever its length.
-    static constexpr std::size_t kPadding = 64;
+    static constexpr std::size_t kPadding = kLinePadding;
     // The same for a text after which there is room enough to read kPadding
     // bytes from its start: a short one is moved in one piece of that fixed
     // size, with no look at its length (which varies from line to line).
@@ -157,7 +186,7 @@ public:
             block_[used_++] = c;
         }
     }
-    // The line end: an LF, which reaches the sink as CR LF like every other.
+    // The line end, CR LF.
     void WriteLineEnd() { Put("\r\n", 2); }
 
     // Hands everything buffered to the sink. False once any write failed;
@@ -184,5 +213,3 @@ private:
     std::size_t used_ = 0;
     bool failed_ = false;
 };
-
-static_assert(TextWriter::kPadding <= 64, "a line in its block has the padding after it");
