@@ -40,16 +40,18 @@ Result ContentReading::NextRecord(WholeTimeFields& whole, ContentLine& first) {
     }
     recordAhead_ = false;
     whole = ahead_;
+    const std::int64_t timeLine = aheadLine_;
     ++subtitles_;
     textEnded_ = false;
     atTextStart_ = true;
     blankPending_ = false;
+    blankBeforeText_ = false;
     blankToGive_ = false;
     Result read = NextText(first);
     if (read == Result::Error) return read;
     if (read == Result::End) {
         first = ContentLine{};
-        Note(ReadingNote::EmptyText, aheadLine_);
+        Note(ReadingNote::EmptyText, timeLine);
     }
     return Result::Line;
 }
@@ -76,6 +78,7 @@ Result ContentReading::NextText(ContentLine& line) {
             if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
             if (atTextStart_) {
                 Note(ReadingNote::BlankLineBeforeText, number);
+                blankBeforeText_ = true;
             } else if (blankPending_) {
                 Note(ReadingNote::ExtraBlankLines, number);
                 extraBlanksNoted_ = true;
@@ -89,7 +92,7 @@ Result ContentReading::NextText(ContentLine& line) {
             Start start = RecordStartsAt(line, number, blankPending_);
             if (start == Start::Error) return Result::Error;
             if (start == Start::Record) {
-                if (!blankPending_) Note(ReadingNote::NoBlankLineBefore, number);
+                if (!blankPending_ && !blankBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
                 textEnded_ = true;
                 return Result::End;
             }
@@ -197,11 +200,11 @@ Result ContentReading::FindRecord() {
             return Result::Line;
         }
         // The line that would be the time line, put back, tells why.
+        auto hasArrow = [](std::string_view text) { return text.find("->") != std::string_view::npos; };
         std::int64_t timeLine = number;
-        if (candidate_.find("-->") == std::string::npos && !putBack_.empty() &&
-            putBack_.front().text.find("-->") != std::string::npos)
+        if (!hasArrow(candidate_) && !putBack_.empty() && hasArrow(putBack_.front().text))
             timeLine = putBack_.front().number;
-        const bool unread = timeLine != number || candidate_.find("-->") != std::string::npos;
+        const bool unread = timeLine != number || hasArrow(candidate_);
         Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
         read = SkipRecord();
         if (read != Result::Line) return read;
@@ -209,7 +212,7 @@ Result ContentReading::FindRecord() {
 }
 
 // The rest of a record that cannot be read: up to a blank line, or to a
-// line that may start the next record, which is taken again.
+// counter or time line, which may start the next record and is taken again.
 Result ContentReading::SkipRecord() {
     for (;;) {
         ContentLine line;
@@ -217,7 +220,9 @@ Result ContentReading::SkipRecord() {
         Result read = Take(line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) return read;
-        if (MayBeCounterOrTime(line.text)) {
+        WholeTimeFields unused;
+        if (MayBeCounterOrTime(line.text) &&
+            (IsCounterLine(line.text) || ReadTimeLineByContent(line.text, unused) != TimeShape::None)) {
             PutBack(line.text, number);
             return read;
         }

@@ -83,6 +83,7 @@ private:
     // Within a record's text.
     bool textEnded_ = true;
     bool atTextStart_ = false;
+    bool blankBeforeText_ = false;  // blank lines dropped before the text
     bool blankPending_ = false;  // a blank line after the text's last line so far
     bool blankToGive_ = false;   // ... kept inside the text: handed out before held_
     ContentLine held_;
