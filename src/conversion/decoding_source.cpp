@@ -1,0 +1,276 @@
+#include "decoding_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr std::uint32_t kReplacement = 0xFFFD;
+// Two raw bytes give at most three of UTF-8 (four give four), a held CR one
+// more, and the units cut off by the end at most two replacements.
+constexpr std::size_t kTextCapacity = 1 + DecodingSource::kLookAhead / 2 * 3 + 8;
+
+using Byte = unsigned char;
+
+bool IsSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+bool IsLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+char* PutUtf8(char* out, std::uint32_t c) {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | c >> 6);
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | c >> 12);
+        *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | c >> 18);
+        *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::uint32_t Unit16(const Byte* p, bool little) {
+    return little ? p[0] | std::uint32_t(p[1]) << 8 : std::uint32_t(p[0]) << 8 | p[1];
+}
+
+std::uint32_t Unit32(const Byte* p, bool little) {
+    return little ? p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24
+                  : std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// The first line as 16-bit units of one byte order: at least two, each an
+// ASCII or Latin-1 character that is not NUL.
+bool FirstLineIsUtf16(const Byte* bytes, std::size_t size, bool little) {
+    const std::size_t units = std::min(size / 2, DecodingSource::kSniffUnits);
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const Byte low = bytes[2 * i + (little ? 0 : 1)];
+        const Byte high = bytes[2 * i + (little ? 1 : 0)];
+        if (high != 0 || low == 0) return false;
+        ++seen;
+        if ((low == kLf || low == kCr) && seen >= 2) break;
+    }
+    return seen >= 2;
+}
+
+// The line ends of a text's start (`complete`: the whole input), by the rule in the header.
+bool LinesEndInCr(const char* text, std::size_t size, bool complete) {
+    std::int64_t loneCrs = 0;
+    std::int64_t lfs = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == kLf) {
+            ++lfs;
+        } else if (text[i] == kCr && (i + 1 < size ? text[i + 1] != kLf : complete)) {
+            ++loneCrs;
+        }
+    }
+    return loneCrs >= 2 && loneCrs > 4 * lfs;
+}
+
+}  // namespace
+
+const char* EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Bytes: return "8-bit or UTF-8";
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16LittleEndian: return "UTF-16 (little-endian)";
+    case TextEncoding::Utf16BigEndian: return "UTF-16 (big-endian)";
+    case TextEncoding::Utf32LittleEndian: return "UTF-32 (little-endian)";
+    case TextEncoding::Utf32BigEndian: return "UTF-32 (big-endian)";
+    }
+    return "?";
+}
+
+DecodingSource::DecodingSource(ByteSource& raw) : source_(raw) {}
+
+std::int64_t DecodingSource::DecodedSizeOf(std::int64_t rawSize) const {
+    switch (findings_.encoding) {
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian: return rawSize / 2;
+    case TextEncoding::Utf32LittleEndian:
+    case TextEncoding::Utf32BigEndian: return rawSize / 4;
+    default: return rawSize;
+    }
+}
+
+void DecodingSource::LookAtStart() {
+    if (started_) return;
+    started_ = true;
+    raw_.reset(new char[kLookAhead]);
+    while (rawEnd_ < kLookAhead && !ended_ && !failed_) ReadRaw();
+
+    const Byte* b = reinterpret_cast<const Byte*>(raw_.get());
+    const std::size_t n = rawEnd_;
+    std::size_t mark = 0;
+    TextEncoding& encoding = findings_.encoding;
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
+        encoding = TextEncoding::Utf32LittleEndian, mark = 4;
+    } else if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
+        encoding = TextEncoding::Utf32BigEndian, mark = 4;
+    } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        encoding = TextEncoding::Utf16LittleEndian, mark = 2;
+    } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        encoding = TextEncoding::Utf16BigEndian, mark = 2;
+    } else if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        encoding = TextEncoding::Utf8, mark = 3;
+    } else if (FirstLineIsUtf16(b, n, true)) {
+        encoding = TextEncoding::Utf16LittleEndian;
+    } else if (FirstLineIsUtf16(b, n, false)) {
+        encoding = TextEncoding::Utf16BigEndian;
+    }
+    findings_.byteOrderMark = mark > 0;
+    rawBegin_ = mark;
+
+    if (Decodes()) {
+        text_.reset(new char[kTextCapacity]);
+        Convert();
+        findings_.crOnlyLineEnds = LinesEndInCr(text_.get(), textEnd_, ended_);
+    } else {
+        findings_.crOnlyLineEnds = LinesEndInCr(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, ended_);
+        if (findings_.crOnlyLineEnds) {
+            text_.reset(new char[kTextCapacity]);
+            Convert();
+        }
+    }
+    if (Buffered()) {
+        if (findings_.crOnlyLineEnds) TranslateLoneCrs();
+        Serve(text_.get(), textEnd_);
+    } else {
+        Serve(raw_.get() + rawBegin_, rawEnd_ - rawBegin_);
+        rawBegin_ = rawEnd_;
+    }
+}
+
+std::int64_t DecodingSource::Read(char* buffer, std::size_t size) {
+    LookAtStart();
+    if (left_ == 0) {
+        if (!Buffered()) {  // the usual case, once the start is handed out: straight through
+            if (ended_ || failed_) return failed_ ? -1 : 0;
+            const std::int64_t got = source_.Read(buffer, size);
+            if (got <= 0) (got < 0 ? failed_ : ended_) = true;
+            return got;
+        }
+        if (!Refill()) return failed_ ? -1 : 0;
+    }
+    const std::size_t given = std::min(size, left_);
+    std::memcpy(buffer, next_, given);
+    next_ += given;
+    left_ -= given;
+    return static_cast<std::int64_t>(given);
+}
+
+void DecodingSource::ReadRaw() {
+    if (rawBegin_ > 0) {  // what is left is part of a unit: it goes first
+        std::memmove(raw_.get(), raw_.get() + rawBegin_, rawEnd_ - rawBegin_);
+        rawEnd_ -= rawBegin_;
+        rawBegin_ = 0;
+    }
+    const std::int64_t got = source_.Read(raw_.get() + rawEnd_, kLookAhead - rawEnd_);
+    if (got <= 0) {
+        (got < 0 ? failed_ : ended_) = true;
+    } else {
+        rawEnd_ += static_cast<std::size_t>(got);
+    }
+}
+
+bool DecodingSource::Refill() {
+    do {  // again when all that came was a CR held back
+        textEnd_ = 0;
+        std::size_t held = 0;
+        if (heldCr_) {
+            text_[0] = kCr;
+            textEnd_ = held = 1;
+            heldCr_ = false;
+        }
+        while (textEnd_ <= held && !ended_ && !failed_) {
+            ReadRaw();
+            if (!failed_) Convert();
+        }
+        if (findings_.crOnlyLineEnds) TranslateLoneCrs();
+    } while (textEnd_ == 0 && heldCr_ && !failed_);
+    Serve(text_.get(), textEnd_);
+    return textEnd_ > 0;
+}
+
+void DecodingSource::Convert() {
+    const Byte* p = reinterpret_cast<const Byte*>(raw_.get()) + rawBegin_;
+    const Byte* const end = reinterpret_cast<const Byte*>(raw_.get()) + rawEnd_;
+    char* out = text_.get() + textEnd_;
+    auto replace = [&] {
+        out = PutUtf8(out, kReplacement);
+        ++findings_.invalidSequences;
+    };
+    const TextEncoding encoding = findings_.encoding;
+    if (encoding == TextEncoding::Utf16LittleEndian || encoding == TextEncoding::Utf16BigEndian) {
+        const bool little = encoding == TextEncoding::Utf16LittleEndian;
+        while (end - p >= 2) {
+            std::uint32_t c = Unit16(p, little);
+            p += 2;
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+                continue;
+            }
+            if (IsSurrogate(c)) {
+                if (c < 0xDC00 && end - p >= 2 && IsLowSurrogate(Unit16(p, little))) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (Unit16(p, little) - 0xDC00);
+                    p += 2;
+                } else if (c < 0xDC00 && end - p < 2 && !ended_) {
+                    p -= 2;  // its low half may come with the next read
+                    break;
+                } else {
+                    replace();
+                    continue;
+                }
+            }
+            out = PutUtf8(out, c);
+        }
+    } else if (encoding == TextEncoding::Utf32LittleEndian || encoding == TextEncoding::Utf32BigEndian) {
+        const bool little = encoding == TextEncoding::Utf32LittleEndian;
+        while (end - p >= 4) {
+            const std::uint32_t c = Unit32(p, little);
+            p += 4;
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+            } else if (c > 0x10FFFF || IsSurrogate(c)) {
+                replace();
+            } else {
+                out = PutUtf8(out, c);
+            }
+        }
+    } else {  // bytes whose line ends are translated
+        std::memcpy(out, p, static_cast<std::size_t>(end - p));
+        out += end - p;
+        p = end;
+    }
+    if (ended_ && p != end) {  // a unit cut off by the end
+        replace();
+        p = end;
+    }
+    rawBegin_ = static_cast<std::size_t>(p - reinterpret_cast<const Byte*>(raw_.get()));
+    textEnd_ = static_cast<std::size_t>(out - text_.get());
+}
+
+void DecodingSource::TranslateLoneCrs() {
+    char* p = text_.get();
+    char* const end = p + textEnd_;
+    while ((p = static_cast<char*>(std::memchr(p, kCr, static_cast<std::size_t>(end - p)))) != nullptr) {
+        if (p + 1 == end) {
+            if (ended_) {
+                *p = kLf;
+            } else {  // an LF may follow in the next read
+                heldCr_ = true;
+                --textEnd_;
+            }
+            break;
+        }
+        if (p[1] != kLf) *p = kLf;
+        ++p;
+    }
+}
