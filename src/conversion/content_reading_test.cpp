@@ -122,6 +122,69 @@ TEST(ReadingByContent, CausesOfRealFilesReadRight) {
     }
 }
 
+// The code points of a UTF-8 text (of one- and two-byte sequences) as
+// units of `width` bytes in one byte order, after a mark when asked.
+std::string Encoded(const std::string& utf8, int width, bool little, bool mark) {
+    std::vector<std::uint32_t> points;
+    if (mark) points.push_back(0xFEFF);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            points.push_back(c);
+        } else {
+            points.push_back((c & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu));
+            ++i;
+        }
+    }
+    std::string bytes;
+    for (std::uint32_t point : points) {
+        for (int b = 0; b < width; ++b) {
+            int shift = little ? 8 * b : 8 * (width - 1 - b);
+            bytes += static_cast<char>(point >> shift & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+TEST(ReadingByContent, DecodesUnicodeAndCrLineEnds) {
+    const std::string srt = "1\r\n00:00:01,000 --> 00:00:02,000\r\nCaf\xC3\xA9\r\n\r\n" + kRecord2;
+    const std::string sub = "{25}{50}Caf\xC3\xA9\r\n{75}{100}B\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string told;
+    } cases[] = {
+        {"UTF-16 LE with mark", Encoded(srt, 2, true, true), "1: UTF-16 (little-endian) text\n"},
+        {"UTF-16 BE with mark", Encoded(srt, 2, false, true), "1: UTF-16 (big-endian) text\n"},
+        {"UTF-16 LE without mark", Encoded(srt, 2, true, false), "1: UTF-16 (little-endian) text\n"},
+        {"UTF-16 BE without mark", Encoded(srt, 2, false, false), "1: UTF-16 (big-endian) text\n"},
+        {"UTF-32 LE with mark", Encoded(srt, 4, true, true), "1: UTF-32 (little-endian) text\n"},
+        {"UTF-32 BE with mark", Encoded(srt, 4, false, true), "1: UTF-32 (big-endian) text\n"},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + srt, ""},
+        {"CR-only line ends", "1\r00:00:01,000 --> 00:00:02,000\rCaf\xC3\xA9\r\r2\r00:00:03,000 --> 00:00:04,000\rB\r",
+         "1: lines end in CR alone\n"},
+        {"CR-only line ends with one CR LF among them",
+         "1\r00:00:01,000 --> 00:00:02,000\r\nCaf\xC3\xA9\r\r2\r00:00:03,000 --> 00:00:04,000\rB\r",
+         "1: lines end in CR alone\n"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {SIZE_MAX, std::size_t{3}}) {
+            ContentRun run = ReadByContent(c.bytes, 25, piece);
+            EXPECT_EQ(run.end, RunEnd::Converted) << c.what;
+            EXPECT_EQ(run.sub, sub) << c.what;
+            EXPECT_EQ(run.told, c.told) << c.what;
+        }
+    }
+    // UTF-32 without a mark is not looked for: read as bytes, it holds no
+    // subtitle, which fails the run rather than writing a wrong one.
+    for (bool little : {true, false})
+        EXPECT_EQ(ReadByContent(Encoded(srt, 4, little, false)).end, RunEnd::NoSubtitle) << little;
+    // The reading by position keeps every byte as it is.
+    RecordingHost host;
+    EXPECT_EQ(RunInMemory("\xEF\xBB\xBF" + srt, 25, host).first, sub);
+    EXPECT_EQ(RunInMemory(Encoded(srt, 2, true, true), 25, host).first.substr(0, 8), "{0}{0}||");
+}
+
 TEST(ReadingByContent, InputWithoutSubtitleFails) {
     for (const std::string srt : {"\n", "hello\nworld\n", "1\n2\n3\n", " \n\n"}) {
         ContentRun run = ReadByContent(srt);

@@ -9,6 +9,7 @@
 
 #include "content_reading.h"
 #include "convert_file.h"  // CutAtNewline
+#include "decoding_source.h"
 #include "number_text.h"
 #include "reading_notes.h"
 #include "srt_line_kinds.h"
@@ -360,6 +361,13 @@ void RecordRun::OutOfStep(const char* why) {
     options_.notes->Note(ReadingNote::PositionOutOfStep, lineNumber_, detail);
 }
 
+// What the decoding found at the start, as notes on the first line.
+void NoteStartFindings(const InputFindings& findings, ReadingNotes* notes) {
+    if (!notes) return;
+    if (findings.encoding > TextEncoding::Utf8) notes->Note(ReadingNote::Encoding, 1, EncodingName(findings.encoding));
+    if (findings.crOnlyLineEnds) notes->Note(ReadingNote::CrOnlyLineEnds, 1, {});
+}
+
 }  // namespace
 
 std::int32_t SplitThreshold(ConvertHost& host, float rate) {
@@ -370,6 +378,18 @@ std::int32_t SplitThreshold(ConvertHost& host, float rate) {
 RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart,
                       SecondPartOpener& secondPart, std::int32_t splitThreshold, float rate,
                       ConvertHost& host, const RunOptions& options) {
-    RecordRun run(input, inputSize, firstPart, secondPart, splitThreshold, rate, host, options);
-    return run.Run();
+    if (options.reading == RecordReading::ByPosition) {
+        RecordRun run(input, inputSize, firstPart, secondPart, splitThreshold, rate, host, options);
+        return run.Run();
+    }
+    // By content the text is read decoded, its progress counted in decoded bytes.
+    DecodingSource decoded(input);
+    decoded.LookAtStart();
+    NoteStartFindings(decoded.Findings(), options.notes);
+    RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart,
+                  splitThreshold, rate, host, options);
+    RunEnd end = run.Run();
+    if (options.notes && decoded.Findings().invalidSequences > 0)
+        options.notes->Note(ReadingNote::InvalidSequences, 1, std::to_string(decoded.Findings().invalidSequences));
+    return end;
 }

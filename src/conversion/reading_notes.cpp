@@ -21,9 +21,8 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
         case ReadingNote::EmptyText: return "subtitle without text";
         case ReadingNote::OtherTimeShape: return "time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm";
         case ReadingNote::Encoding: return more + " text";
-        case ReadingNote::ByteOrderMark: return "byte-order mark";
         case ReadingNote::CrOnlyLineEnds: return "lines end in CR alone";
-        case ReadingNote::InvalidSequences: return "bytes that do not decode, written as U+FFFD";
+        case ReadingNote::InvalidSequences: return more + " sequences that do not decode, written as U+FFFD";
         case ReadingNote::PositionOutOfStep: return "the reading by position gets out of step here: " + more;
     }
     return more;

@@ -24,9 +24,8 @@ enum class ReadingNote {
     EmptyText,           // a subtitle without text, written as its frames alone
     OtherTimeShape,      // a time line with "." or ":" before the milliseconds, fewer digits or none
     Encoding,            // the text was decoded (detail: the encoding's name)
-    ByteOrderMark,       // a byte-order mark, dropped
     CrOnlyLineEnds,      // lines that end in CR alone
-    InvalidSequences,    // bytes that do not decode, written as U+FFFD
+    InvalidSequences,    // bytes that do not decode, written as U+FFFD (detail: how many)
     // The reading by position, at the first line where the layout puts it
     // out of step (detail: why).
     PositionOutOfStep,
