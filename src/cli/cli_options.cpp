@@ -17,7 +17,14 @@ const char* const kUsageText =
     "      --fps-line         begin each output file with the line {1}{1}RATE\n"
     "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
     "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
-    "  -v, --verbose          print the rate used and the files written, per INPUT\n"
+    "      --strict           read each record by the place of its lines alone, as\n"
+    "                         the window program does, byte for byte (default: by\n"
+    "                         their content, which also decodes UTF-16 and UTF-32)\n"
+    "      --check            write nothing; print FILE:LINE: for every place where\n"
+    "                         an INPUT is not a well-formed .srt file (with --strict,\n"
+    "                         also where the reading by position goes wrong)\n"
+    "  -v, --verbose          print the rate used and the files written, per INPUT,\n"
+    "                         and what the reading repaired\n"
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
@@ -26,8 +33,9 @@ const char* const kUsageText =
     "and standard output cannot be split. No output may be an INPUT or another\n"
     "output of the same call.\n"
     "\n"
-    "Exit status: 0 if every INPUT was converted, 1 if any failed,\n"
-    "2 for a bad command line, a number that does not read or an unusable VIDEO.\n"
+    "Exit status: 0 if every INPUT was converted (with --check: is well formed),\n"
+    "1 if any failed or held no subtitle, 2 for a bad command line, a number that\n"
+    "does not read or an unusable VIDEO.\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 
@@ -61,6 +69,8 @@ const FlagOption kFlagOptions[] = {
     {'v', "verbose", &CliOptions::verbose},
     {'\0', "fps-line", &CliOptions::fpsLine},
     {'\0', "markup", &CliOptions::markup},
+    {'\0', "strict", &CliOptions::strict},
+    {'\0', "check", &CliOptions::check},
 };
 
 bool StoreFlag(CliOptions& options, const std::string& arg) {
