@@ -236,7 +236,9 @@ TEST(SrtLineKinds, BlankCounterAndTimeLines) {
     for (const auto& c : cases) {
         WholeTimeFields whole{};
         EXPECT_EQ(ReadTimeLineByContent(c.line, whole), c.shape) << c.line;
-        if (c.shape != TimeShape::None) EXPECT_EQ(whole, c.whole) << c.line;
+        if (c.shape != TimeShape::None) {
+            EXPECT_EQ(whole, c.whole) << c.line;
+        }
     }
 }
 

@@ -38,7 +38,7 @@ std::size_t BlockSizeFor(std::int64_t inputSize) {
 // also in a form that looks for where the layout gets it out of step.
 enum class Reading { Position, CheckedPosition, Content };
 
-class RecordRun : private LineFeed {
+class RecordRun {
 public:
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
               std::int32_t splitThreshold, float rate, ConvertHost& host, const RunOptions& options)
@@ -71,24 +71,37 @@ private:
     std::string_view LineText() const;
     template <Reading R>
     bool LinePadded() const;
-    TextReader::Result NextLine(std::string_view& line) override {
-        TextReader::Result read = ReadRecordLine();
-        line = line_;
-        return read;
-    }
-    TextReader::Result ReadRecordLine();
+    // The lines of the reading by content: read and followed by the progress.
+    struct Feed {
+        RecordRun& run;
+        TextReader::Result NextLine(std::string_view& line) {
+            TextReader::Result read = run.ReadRecordLine();
+            line = run.line_;
+            return read;
+        }
+    };
+    // Inline in every reading, as it runs for every line.
+    [[gnu::always_inline]] TextReader::Result ReadRecordLine();
     RunEnd Ended(TextReader::Result read) const;
     RunEnd SwitchToSecondPart();
     bool WritePartHeader();
-    void WriteHead();
+    [[gnu::always_inline]] void WriteHead();
     void WriteText(std::string_view text, bool padded);
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
     bool Interrupted() const { return *interrupted_ != 0; }
-    [[gnu::noinline]] void CheckCounterLine();
+    // The checks of the checked reading by position: the usual line is
+    // told at once, the rest apart.
+    void CheckCounterLine() {
+        if (lineNumber_ == 1 || !IsCounterLine(line_)) CheckOddCounterLine();
+    }
+    [[gnu::noinline]] void CheckOddCounterLine();
     [[gnu::noinline]] void CheckTimeLine();
-    [[gnu::noinline]] void CheckTextLine(bool first);
+    void CheckTextLine(bool first) {
+        if ((first && line_.empty()) || (!line_.empty() && IsBlankLine(line_))) CheckOddTextLine(first);
+    }
+    [[gnu::noinline]] void CheckOddTextLine(bool first);
     void OutOfStep(const char* why);
 
     TextReader reader_;
@@ -112,7 +125,8 @@ private:
     static constexpr std::sig_atomic_t kNeverInterrupted = 0;
     const volatile std::sig_atomic_t* const interrupted_;
     // The reading by content, and the line and fields it gave last.
-    std::optional<ContentReading> content_;
+    Feed feed_{*this};
+    std::optional<ContentReading<Feed>> content_;
     ContentLine contentLine_;
     WholeTimeFields contentTimes_{};
     // The checked reading by position: lines and subtitles so far.
@@ -140,7 +154,7 @@ RunEnd RecordRun::Run() {
 RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
         return options_.notes ? ReadRecords<Reading::CheckedPosition>() : ReadRecords<Reading::Position>();
-    content_.emplace(static_cast<LineFeed&>(*this), options_.notes);
+    content_.emplace(feed_, options_.notes);
     RunEnd end = ReadRecords<Reading::Content>();
     if (end == RunEnd::Converted && content_->Subtitles() == 0 && content_->LinesRead() > 0)
         return RunEnd::NoSubtitle;
@@ -232,7 +246,7 @@ bool RecordRun::LinePadded() const {
 }
 
 // An interruption ends the records as a read error would.
-TextReader::Result RecordRun::ReadRecordLine() {
+inline TextReader::Result RecordRun::ReadRecordLine() {
     TextReader::Result read = reader_.ReadLine(line_);
     ReportProgress();
     return Interrupted() ? TextReader::Result::Error : read;
@@ -305,7 +319,7 @@ std::string_view RecordRun::TextOf(std::string_view line) const {
 
 // Straight into the writer's block where it has room, else put together
 // here and handed over.
-void RecordRun::WriteHead() {
+inline void RecordRun::WriteHead() {
     if (char* room = writer_.Room(kLongestHead)) {
         writer_.Advance(static_cast<std::size_t>(PutSubtitleHead(room, startFrame_, endFrame_) - room));
         return;
@@ -335,7 +349,7 @@ void RecordRun::WriteFilteredText(std::string_view text) {
 
 // The checked reading by position: where the layout puts the places of
 // the lines out of step with what they hold.
-void RecordRun::CheckCounterLine() {
+void RecordRun::CheckOddCounterLine() {
     std::string_view line = line_;
     if (lineNumber_ == 1) {
         if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // a UTF-8 mark does no harm
@@ -351,7 +365,7 @@ void RecordRun::CheckTimeLine() {
     if (times_.LastStored() < 8) OutOfStep("the time line does not read");
 }
 
-void RecordRun::CheckTextLine(bool first) {
+void RecordRun::CheckOddTextLine(bool first) {
     if (first && line_.empty()) return OutOfStep("a blank line taken as the first text line");
     if (!line_.empty() && IsBlankLine(line_)) OutOfStep("a blank line holding spaces taken as text");
 }

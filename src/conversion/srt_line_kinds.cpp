@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-bool IsBlankLine(std::string_view line) {
+bool IsBlankLineByScan(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (IsSpaceOrTab(line[i])) continue;
         if (line[i] == '\xC2' && i + 1 < line.size() && line[i + 1] == '\xA0') {
@@ -71,7 +71,7 @@ bool IsBlankLine(std::string_view line) {
     return true;
 }
 
-bool IsCounterLine(std::string_view line) {
+bool IsCounterLineByScan(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && IsSpaceOrTab(line[i])) ++i;
     const std::size_t digits = i;
