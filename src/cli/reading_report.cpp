@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr const char* kProgram = "lumetta-convert";
+
+// "FILE:LINE", as compilers name a place.
+std::string PlaceName(const std::string& name, std::int64_t line) { return name + ":" + std::to_string(line); }
 
 }  // namespace
 
@@ -19,13 +23,13 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
             if (note != ReadingNote::PositionOutOfStep || outOfStepTold_) return;
             outOfStepTold_ = true;
             if (beforeWarning_) beforeWarning_();
-            std::fprintf(stderr, "%s: %s:%lld: %s; without --strict it is read by content\n", kProgram,
-                         name_.c_str(), static_cast<long long>(line), DescribeNote(note, detail).c_str());
+            std::fprintf(stderr, "%s: %s: %s; without --strict it is read by content\n", kProgram,
+                         PlaceName(name_, line).c_str(), DescribeNote(note, detail).c_str());
             return;
         case Use::Convert:
             if (IsWarning(note)) {
                 if (beforeWarning_) beforeWarning_();
-                std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name_.c_str(), static_cast<long long>(line),
+                std::fprintf(stderr, "%s: %s: %s\n", kProgram, PlaceName(name_, line).c_str(),
                              DescribeNote(note, detail).c_str());
                 return;
             }
@@ -46,14 +50,14 @@ void ReadingReport::Finish() {
     std::stable_sort(places_.begin(), places_.end(),
                      [](const Place& a, const Place& b) { return a.line < b.line; });
     for (const Place& place : places_) {
+        const std::string where = PlaceName(name_, place.line);
         if (use_ == Use::Check) {
-            std::printf("%s:%lld: %s\n", name_.c_str(), static_cast<long long>(place.line), place.text.c_str());
+            std::printf("%s: %s\n", where.c_str(), place.text.c_str());
         } else if (place.times == 1) {
-            std::fprintf(stderr, "%s:%lld: %s\n", name_.c_str(), static_cast<long long>(place.line),
-                         place.text.c_str());
+            std::fprintf(stderr, "%s: %s\n", where.c_str(), place.text.c_str());
         } else {
-            std::fprintf(stderr, "%s:%lld: %s (%lld times)\n", name_.c_str(), static_cast<long long>(place.line),
-                         place.text.c_str(), static_cast<long long>(place.times));
+            const std::string times = std::to_string(place.times);
+            std::fprintf(stderr, "%s: %s (%s times)\n", where.c_str(), place.text.c_str(), times.c_str());
         }
     }
     places_.clear();

@@ -6,7 +6,9 @@
 // The record loop asks it for the next record and then for the next text
 // line of that record, as it asks the reading by position. To decide
 // whether a blank or a digit line ends a text it looks ahead at most two
-// lines; only those few lines are copied, and only while undecided.
+// lines; only those few lines are copied, and only while undecided. The
+// usual line of the usual record is told apart inline; the rest goes
+// apart (the members marked noinline), lines it looked at put back.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,9 @@
 
 #include "reading_notes.h"
 #include "srt_line_kinds.h"
-#include "time_line.h"  // ReadUsualTimeLine
 #include "text_stream.h"  // TextReader::Result
 #include "time_codes.h"   // WholeTimeFields
-
+#include "time_line.h"    // ReadUsualTimeLine
 
 // A line handed out: its text as read (a NUL byte not yet cut), and
 // whether it is the feed's latest line, still standing where the feed
