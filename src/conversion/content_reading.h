@@ -27,7 +27,7 @@
 // whether it is the feed's latest line, still standing where the feed
 // put it, rather than a copy kept here.
 struct ContentLine {
-    std::string_view text;
+    std::string_view text{""};  // never a null pointer, which no copy may be given
     bool isFeedLine = false;
 };
 
