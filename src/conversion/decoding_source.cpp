@@ -8,9 +8,10 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::uint32_t kReplacement = 0xFFFD;
-// Two raw bytes give at most three of UTF-8 (four give four), a held CR one
-// more, and the units cut off by the end at most two replacements.
-constexpr std::size_t kTextCapacity = 1 + DecodingSource::kLookAhead / 2 * 3 + 8;
+// Text room for a read of `rawSize` bytes: two raw bytes give at most three
+// of UTF-8 (four give four), a held CR one more, and the units cut off by the
+// end at most two replacements.
+constexpr std::size_t TextCapacity(std::size_t rawSize) { return 1 + rawSize / 2 * 3 + 8; }
 
 using Byte = unsigned char;
 
@@ -88,7 +89,8 @@ const char* EncodingName(TextEncoding encoding) {
     return "?";
 }
 
-DecodingSource::DecodingSource(ByteSource& raw) : source_(raw) {}
+DecodingSource::DecodingSource(ByteSource& raw, std::size_t lookAhead)
+    : source_(raw), lookAhead_(std::max<std::size_t>(lookAhead, 4)) {}
 
 std::int64_t DecodingSource::DecodedSizeOf(std::int64_t rawSize) const {
     switch (findings_.encoding) {
@@ -103,8 +105,8 @@ std::int64_t DecodingSource::DecodedSizeOf(std::int64_t rawSize) const {
 void DecodingSource::LookAtStart() {
     if (started_) return;
     started_ = true;
-    raw_.reset(new char[kLookAhead]);
-    while (rawEnd_ < kLookAhead && !ended_ && !failed_) ReadRaw();
+    raw_.reset(new char[lookAhead_]);
+    while (rawEnd_ < lookAhead_ && !ended_ && !failed_) ReadRaw();
 
     const Byte* b = reinterpret_cast<const Byte*>(raw_.get());
     const std::size_t n = rawEnd_;
@@ -129,13 +131,13 @@ void DecodingSource::LookAtStart() {
     rawBegin_ = mark;
 
     if (Decodes()) {
-        text_.reset(new char[kTextCapacity]);
+        text_.reset(new char[TextCapacity(lookAhead_)]);
         Convert();
         findings_.crOnlyLineEnds = LinesEndInCr(text_.get(), textEnd_, ended_);
     } else {
         findings_.crOnlyLineEnds = LinesEndInCr(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, ended_);
         if (findings_.crOnlyLineEnds) {
-            text_.reset(new char[kTextCapacity]);
+            text_.reset(new char[TextCapacity(lookAhead_)]);
             Convert();
         }
     }
@@ -172,7 +174,7 @@ void DecodingSource::ReadRaw() {
         rawEnd_ -= rawBegin_;
         rawBegin_ = 0;
     }
-    const std::int64_t got = source_.Read(raw_.get() + rawEnd_, kLookAhead - rawEnd_);
+    const std::int64_t got = source_.Read(raw_.get() + rawEnd_, lookAhead_ - rawEnd_);
     if (got <= 0) {
         (got < 0 ? failed_ : ended_) = true;
     } else {

@@ -4,7 +4,8 @@
 // passes byte for byte.
 //
 // The first Read looks at the start of the input before it hands anything
-// out: up to kLookAhead bytes are read ahead and then served from memory.
+// out: up to the look-ahead (kLookAhead bytes unless told) is read ahead and
+// then served from memory.
 //
 // The encoding, from the first bytes:
 //   FF FE 00 00   UTF-32 little-endian (not UTF-16 LE and a U+0000)
@@ -15,7 +16,7 @@
 // Without a mark, UTF-16 is known by its first line: the 16-bit units from
 // the start up to the first line end (an LF or CR unit, once at least two
 // units are seen), or the first kSniffUnits units if no line end comes
-// sooner, are at least two, and every one has a NUL byte in its high half
+// sooner (no more than the look-ahead holds), are at least two, and every one has a NUL byte in its high half
 // and none in its low half (`1\0\r\0\n\0` is little-endian, `\01\0\n`
 // big-endian). No 8-bit or UTF-8 text has that shape. UTF-32 without a mark
 // is not looked for: it passes as bytes.
@@ -23,8 +24,8 @@
 // point above U+10FFFF, a UTF-32 unit in the surrogate range and a unit cut
 // off by the end become U+FFFD (EF BF BD), each counted.
 //
-// Line ends, counted in the decoded text of the first kLookAhead input
-// bytes: a CR not followed by an LF is a lone CR; every LF counts, CR LF
+// Line ends, counted in the decoded text of the look-ahead (a CR at its
+// end, whose next byte is not known yet, not counted): a CR not followed by an LF is a lone CR; every LF counts, CR LF
 // included. When lone CRs are at least two and more than four times the
 // LFs, the lines end in CR: every CR not followed by an LF becomes an LF
 // (a stray CR LF among them stays as it is). Otherwise LF and CR LF pass
@@ -58,7 +59,8 @@ public:
     static constexpr std::size_t kLookAhead = 1 << 16;
     static constexpr std::size_t kSniffUnits = 256;
 
-    explicit DecodingSource(ByteSource& raw);
+    // Reads `raw`, looking `lookAhead` bytes ahead (at least 4) and at most that much at a time.
+    explicit DecodingSource(ByteSource& raw, std::size_t lookAhead = kLookAhead);
     DecodingSource(const DecodingSource&) = delete;
     DecodingSource& operator=(const DecodingSource&) = delete;
 
@@ -86,6 +88,7 @@ private:
     void Serve(const char* data, std::size_t size) { next_ = data; left_ = size; }
 
     ByteSource& source_;
+    const std::size_t lookAhead_;
     InputFindings findings_;
     bool started_ = false;
     bool ended_ = false;   // the raw source gave 0
