@@ -46,19 +46,21 @@ std::uint32_t Unit32(const Byte* p, bool little) {
                   : std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// The first line as 16-bit units of one byte order: at least two, each an
-// ASCII or Latin-1 character that is not NUL.
+// The first line as 16-bit units of one byte order, by the rule in the header.
 bool FirstLineIsUtf16(const Byte* bytes, std::size_t size, bool little) {
     const std::size_t units = std::min(size / 2, DecodingSource::kSniffUnits);
     std::size_t seen = 0;
+    bool character = false;  // line ends before the first character do not end the line
     for (std::size_t i = 0; i < units; ++i) {
         const Byte low = bytes[2 * i + (little ? 0 : 1)];
         const Byte high = bytes[2 * i + (little ? 1 : 0)];
         if (high != 0 || low == 0) return false;
         ++seen;
-        if ((low == kLf || low == kCr) && seen >= 2) break;
+        const bool lineEnd = low == kLf || low == kCr;
+        if (lineEnd && character) break;
+        character = character || !lineEnd;
     }
-    return seen >= 2;
+    return character && seen >= 2;
 }
 
 // The line ends of a text's start (`complete`: the whole input), by the rule in the header.
