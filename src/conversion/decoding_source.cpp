@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+
+using namespace std::literals;
 
 namespace {
 
@@ -63,6 +66,31 @@ bool FirstLineIsUtf16(const Byte* bytes, std::size_t size, bool little) {
     return character && seen >= 2;
 }
 
+// The encoding of an input that starts with `bytes`, and the size of its mark.
+TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark) {
+    const struct {
+        std::string_view bytes;
+        TextEncoding encoding;
+    } marks[] = {  // the UTF-32 LE mark first: it begins with the UTF-16 LE one
+        {"\xFF\xFE\0\0"sv, TextEncoding::Utf32LittleEndian},
+        {"\0\0\xFE\xFF"sv, TextEncoding::Utf32BigEndian},
+        {"\xFF\xFE"sv, TextEncoding::Utf16LittleEndian},
+        {"\xFE\xFF"sv, TextEncoding::Utf16BigEndian},
+        {"\xEF\xBB\xBF"sv, TextEncoding::Utf8},
+    };
+    const std::string_view start(reinterpret_cast<const char*>(bytes), size);
+    for (const auto& m : marks) {
+        if (start.substr(0, m.bytes.size()) == m.bytes) {
+            mark = m.bytes.size();
+            return m.encoding;
+        }
+    }
+    mark = 0;
+    if (FirstLineIsUtf16(bytes, size, true)) return TextEncoding::Utf16LittleEndian;
+    if (FirstLineIsUtf16(bytes, size, false)) return TextEncoding::Utf16BigEndian;
+    return TextEncoding::Bytes;
+}
+
 // The line ends of a text's start (`complete`: the whole input), by the rule in the header.
 bool LinesEndInCr(const char* text, std::size_t size, bool complete) {
     std::int64_t loneCrs = 0;
@@ -110,25 +138,8 @@ void DecodingSource::LookAtStart() {
     raw_.reset(new char[lookAhead_]);
     while (rawEnd_ < lookAhead_ && !ended_ && !failed_) ReadRaw();
 
-    const Byte* b = reinterpret_cast<const Byte*>(raw_.get());
-    const std::size_t n = rawEnd_;
     std::size_t mark = 0;
-    TextEncoding& encoding = findings_.encoding;
-    if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
-        encoding = TextEncoding::Utf32LittleEndian, mark = 4;
-    } else if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
-        encoding = TextEncoding::Utf32BigEndian, mark = 4;
-    } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        encoding = TextEncoding::Utf16LittleEndian, mark = 2;
-    } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-        encoding = TextEncoding::Utf16BigEndian, mark = 2;
-    } else if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        encoding = TextEncoding::Utf8, mark = 3;
-    } else if (FirstLineIsUtf16(b, n, true)) {
-        encoding = TextEncoding::Utf16LittleEndian;
-    } else if (FirstLineIsUtf16(b, n, false)) {
-        encoding = TextEncoding::Utf16BigEndian;
-    }
+    findings_.encoding = EncodingOf(reinterpret_cast<const Byte*>(raw_.get()), rawEnd_, mark);
     findings_.byteOrderMark = mark > 0;
     rawBegin_ = mark;
 
