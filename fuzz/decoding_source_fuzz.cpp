@@ -2,6 +2,7 @@
 // that units, surrogate pairs and CR LF pairs fall across reads.
 //   byte 0  size of the pieces the raw source hands out - 1 (low six bits)
 //   byte 1  size of each read - 1 (low six bits)
+//   byte 2  look-ahead - 4; 255: the usual one
 // The rest is the input. Read so, one byte at a time and all at once, it
 // must come out the same, as the rules stated plainly give it for the
 // encoding found: byte for byte as bytes, and valid UTF-8 when decoded.
@@ -14,6 +15,8 @@
 #include "fuzz_check.h"
 #include "memory_io.h"
 
+using namespace std::literals;
+
 namespace {
 
 struct Output {
@@ -21,9 +24,9 @@ struct Output {
     InputFindings findings;
 };
 
-Output ReadThrough(std::string_view input, std::size_t piece, std::size_t readSize) {
+Output ReadThrough(std::string_view input, std::size_t lookAhead, std::size_t piece, std::size_t readSize) {
     MemorySource raw{std::string(input), piece};
-    DecodingSource source(raw);
+    DecodingSource source(raw, lookAhead);
     std::vector<char> buffer(readSize);
     Output out;
     std::int64_t got;
@@ -55,8 +58,11 @@ void PutUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
-// The whole input decoded at once, its mark dropped; invalid units counted.
-std::string DecodedPlainly(std::string_view input, const InputFindings& found, std::int64_t& invalid) {
+// The input decoded at once, its mark dropped; invalid units counted. When
+// more follows (`complete` false), a unit cut off and a high surrogate at the
+// end wait for it.
+std::string DecodedPlainly(std::string_view input, bool complete, const InputFindings& found,
+                           std::int64_t& invalid) {
     const TextEncoding e = found.encoding;
     const bool wide = e == TextEncoding::Utf32LittleEndian || e == TextEncoding::Utf32BigEndian;
     const bool little = e == TextEncoding::Utf16LittleEndian || e == TextEncoding::Utf32LittleEndian;
@@ -72,6 +78,9 @@ std::string DecodedPlainly(std::string_view input, const InputFindings& found, s
         }
         units.push_back(unit);
     }
+    if (!complete && !wide && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+        units.pop_back();
+    }
     std::string out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         std::uint32_t c = units[i];
@@ -84,7 +93,7 @@ std::string DecodedPlainly(std::string_view input, const InputFindings& found, s
         }
         PutUtf8(out, c);
     }
-    if (input.size() % width != 0) {
+    if (complete && input.size() % width != 0) {
         PutUtf8(out, 0xFFFD);
         ++invalid;
     }
@@ -116,17 +125,18 @@ bool IsValidUtf8(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
+    if (size < 3) return 0;
     const std::size_t piece = (data[0] & 63) + 1;
     const std::size_t readSize = (data[1] & 63) + 1;
-    const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const std::size_t lookAhead = data[2] == 255 ? DecodingSource::kLookAhead : data[2] + std::size_t(4);
+    const std::string_view input(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-    const Output out = ReadThrough(input, piece, readSize);
-    const Output byBytes = ReadThrough(input, 1, 1);
-    const Output whole = ReadThrough(input, SIZE_MAX, input.size() + 1);
-    FUZZ_CHECK(byBytes.text == out.text && whole.text == out.text);
+    const Output out = ReadThrough(input, lookAhead, piece, readSize);
+    const Output small = ReadThrough(input, lookAhead, 1, 1);
+    const Output whole = ReadThrough(input, lookAhead, SIZE_MAX, input.size() + 1);
+    FUZZ_CHECK(small.text == out.text && whole.text == out.text);
     const InputFindings& found = out.findings;
-    for (const Output* other : {&byBytes, &whole}) {
+    for (const Output* other : {&small, &whole}) {
         FUZZ_CHECK(other->findings.encoding == found.encoding);
         FUZZ_CHECK(other->findings.byteOrderMark == found.byteOrderMark);
         FUZZ_CHECK(other->findings.crOnlyLineEnds == found.crOnlyLineEnds);
@@ -134,21 +144,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::int64_t invalid = 0;
-    const std::string decoded = DecodedPlainly(input, found, invalid);
+    const std::string decoded = DecodedPlainly(input, true, found, invalid);
     FUZZ_CHECK(found.invalidSequences == invalid);
-    if (found.encoding == TextEncoding::Bytes) FUZZ_CHECK(decoded == input && !found.byteOrderMark);
+    if (found.encoding == TextEncoding::Bytes) {
+        FUZZ_CHECK(decoded == input && !found.byteOrderMark);
+        for (std::string_view mark : {"\xFF\xFE"sv, "\xFE\xFF"sv, "\xEF\xBB\xBF"sv, "\0\0\xFE\xFF"sv}) {
+            FUZZ_CHECK(input.substr(0, mark.size()) != mark);
+        }
+    }
     if (found.encoding > TextEncoding::Utf8) FUZZ_CHECK(IsValidUtf8(out.text));
 
-    // Lone CRs against LFs: the whole input is what the source looks at first.
-    if (input.size() <= DecodingSource::kLookAhead) {
-        std::int64_t loneCrs = 0;
-        std::int64_t lfs = 0;
-        for (std::size_t i = 0; i < decoded.size(); ++i) {
-            loneCrs += IsLoneCr(decoded, i);
-            lfs += decoded[i] == '\n';
-        }
-        FUZZ_CHECK(found.crOnlyLineEnds == (loneCrs >= 2 && loneCrs > 4 * lfs));
+    // Lone CRs against LFs, in what the source looks at first.
+    const bool complete = input.size() < lookAhead;  // a full look-ahead does not know its end yet
+    std::int64_t ignored = 0;
+    const std::string start = DecodedPlainly(input.substr(0, lookAhead), complete, found, ignored);
+    std::int64_t loneCrs = 0;
+    std::int64_t lfs = 0;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (complete || i + 1 < start.size()) loneCrs += IsLoneCr(start, i);
+        lfs += start[i] == '\n';
     }
+    FUZZ_CHECK(found.crOnlyLineEnds == (loneCrs >= 2 && loneCrs > 4 * lfs));
     std::string expected = decoded;
     if (found.crOnlyLineEnds) {
         for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+
+using namespace std::literals;
 
 namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::uint32_t kReplacement = 0xFFFD;
-// Two raw bytes give at most three of UTF-8 (four give four), a held CR one
-// more, and the units cut off by the end at most two replacements.
-constexpr std::size_t kTextCapacity = 1 + DecodingSource::kLookAhead / 2 * 3 + 8;
+// Text room for a read of `rawSize` bytes: two raw bytes give at most three
+// of UTF-8 (four give four), a held CR one more, and the units cut off by the
+// end at most two replacements.
+constexpr std::size_t TextCapacity(std::size_t rawSize) { return 1 + rawSize / 2 * 3 + 8; }
 
 using Byte = unsigned char;
 
@@ -45,19 +49,46 @@ std::uint32_t Unit32(const Byte* p, bool little) {
                   : std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// The first line as 16-bit units of one byte order: at least two, each an
-// ASCII or Latin-1 character that is not NUL.
+// The first line as 16-bit units of one byte order, by the rule in the header.
 bool FirstLineIsUtf16(const Byte* bytes, std::size_t size, bool little) {
     const std::size_t units = std::min(size / 2, DecodingSource::kSniffUnits);
     std::size_t seen = 0;
+    bool character = false;  // line ends before the first character do not end the line
     for (std::size_t i = 0; i < units; ++i) {
         const Byte low = bytes[2 * i + (little ? 0 : 1)];
         const Byte high = bytes[2 * i + (little ? 1 : 0)];
         if (high != 0 || low == 0) return false;
         ++seen;
-        if ((low == kLf || low == kCr) && seen >= 2) break;
+        const bool lineEnd = low == kLf || low == kCr;
+        if (lineEnd && character) break;
+        character = character || !lineEnd;
     }
-    return seen >= 2;
+    return character && seen >= 2;
+}
+
+// The encoding of an input that starts with `bytes`, and the size of its mark.
+TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark) {
+    const struct {
+        std::string_view bytes;
+        TextEncoding encoding;
+    } marks[] = {  // the UTF-32 LE mark first: it begins with the UTF-16 LE one
+        {"\xFF\xFE\0\0"sv, TextEncoding::Utf32LittleEndian},
+        {"\0\0\xFE\xFF"sv, TextEncoding::Utf32BigEndian},
+        {"\xFF\xFE"sv, TextEncoding::Utf16LittleEndian},
+        {"\xFE\xFF"sv, TextEncoding::Utf16BigEndian},
+        {"\xEF\xBB\xBF"sv, TextEncoding::Utf8},
+    };
+    const std::string_view start(reinterpret_cast<const char*>(bytes), size);
+    for (const auto& m : marks) {
+        if (start.substr(0, m.bytes.size()) == m.bytes) {
+            mark = m.bytes.size();
+            return m.encoding;
+        }
+    }
+    mark = 0;
+    if (FirstLineIsUtf16(bytes, size, true)) return TextEncoding::Utf16LittleEndian;
+    if (FirstLineIsUtf16(bytes, size, false)) return TextEncoding::Utf16BigEndian;
+    return TextEncoding::Bytes;
 }
 
 // The line ends of a text's start (`complete`: the whole input), by the rule in the header.
@@ -88,7 +119,8 @@ const char* EncodingName(TextEncoding encoding) {
     return "?";
 }
 
-DecodingSource::DecodingSource(ByteSource& raw) : source_(raw) {}
+DecodingSource::DecodingSource(ByteSource& raw, std::size_t lookAhead)
+    : source_(raw), lookAhead_(std::max<std::size_t>(lookAhead, 4)) {}
 
 std::int64_t DecodingSource::DecodedSizeOf(std::int64_t rawSize) const {
     switch (findings_.encoding) {
@@ -103,39 +135,22 @@ std::int64_t DecodingSource::DecodedSizeOf(std::int64_t rawSize) const {
 void DecodingSource::LookAtStart() {
     if (started_) return;
     started_ = true;
-    raw_.reset(new char[kLookAhead]);
-    while (rawEnd_ < kLookAhead && !ended_ && !failed_) ReadRaw();
+    raw_.reset(new char[lookAhead_]);
+    while (rawEnd_ < lookAhead_ && !ended_ && !failed_) ReadRaw();
 
-    const Byte* b = reinterpret_cast<const Byte*>(raw_.get());
-    const std::size_t n = rawEnd_;
     std::size_t mark = 0;
-    TextEncoding& encoding = findings_.encoding;
-    if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
-        encoding = TextEncoding::Utf32LittleEndian, mark = 4;
-    } else if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
-        encoding = TextEncoding::Utf32BigEndian, mark = 4;
-    } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        encoding = TextEncoding::Utf16LittleEndian, mark = 2;
-    } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-        encoding = TextEncoding::Utf16BigEndian, mark = 2;
-    } else if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        encoding = TextEncoding::Utf8, mark = 3;
-    } else if (FirstLineIsUtf16(b, n, true)) {
-        encoding = TextEncoding::Utf16LittleEndian;
-    } else if (FirstLineIsUtf16(b, n, false)) {
-        encoding = TextEncoding::Utf16BigEndian;
-    }
+    findings_.encoding = EncodingOf(reinterpret_cast<const Byte*>(raw_.get()), rawEnd_, mark);
     findings_.byteOrderMark = mark > 0;
     rawBegin_ = mark;
 
     if (Decodes()) {
-        text_.reset(new char[kTextCapacity]);
+        text_.reset(new char[TextCapacity(lookAhead_)]);
         Convert();
         findings_.crOnlyLineEnds = LinesEndInCr(text_.get(), textEnd_, ended_);
     } else {
         findings_.crOnlyLineEnds = LinesEndInCr(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, ended_);
         if (findings_.crOnlyLineEnds) {
-            text_.reset(new char[kTextCapacity]);
+            text_.reset(new char[TextCapacity(lookAhead_)]);
             Convert();
         }
     }
@@ -172,7 +187,7 @@ void DecodingSource::ReadRaw() {
         rawEnd_ -= rawBegin_;
         rawBegin_ = 0;
     }
-    const std::int64_t got = source_.Read(raw_.get() + rawEnd_, kLookAhead - rawEnd_);
+    const std::int64_t got = source_.Read(raw_.get() + rawEnd_, lookAhead_ - rawEnd_);
     if (got <= 0) {
         (got < 0 ? failed_ : ended_) = true;
     } else {

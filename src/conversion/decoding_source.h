@@ -4,7 +4,8 @@
 // passes byte for byte.
 //
 // The first Read looks at the start of the input before it hands anything
-// out: up to kLookAhead bytes are read ahead and then served from memory.
+// out: up to the look-ahead (kLookAhead bytes unless told) is read ahead and
+// then served from memory.
 //
 // The encoding, from the first bytes:
 //   FF FE 00 00   UTF-32 little-endian (not UTF-16 LE and a U+0000)
@@ -12,22 +13,24 @@
 //   FF FE         UTF-16 little-endian
 //   FE FF         UTF-16 big-endian
 //   EF BB BF      UTF-8: the mark is dropped, the rest passes as it is
-// Without a mark, UTF-16 is known by its first line: the 16-bit units from
-// the start up to the first line end (an LF or CR unit, once at least two
-// units are seen), or the first kSniffUnits units if no line end comes
-// sooner, are at least two, and every one has a NUL byte in its high half
-// and none in its low half (`1\0\r\0\n\0` is little-endian, `\01\0\n`
-// big-endian). No 8-bit or UTF-8 text has that shape. UTF-32 without a mark
-// is not looked for: it passes as bytes.
+// Without a mark, UTF-16 is known by its first line. The 16-bit units from
+// the start up to the first line end (an LF or CR unit) after a character,
+// or the first kSniffUnits units if no line end comes sooner (no more than
+// the look-ahead holds), hold a character, are at least two, and every one
+// has a NUL byte in its high half and none in its low half: 31 00 0D 00
+// 0A 00 ("1", CR LF) is little-endian, 00 31 00 0A big-endian, 00 0A 00 0A
+// (line ends alone) neither. No 8-bit or UTF-8 text has that shape.
+// UTF-32 without a mark is not looked for: it passes as bytes.
 // Decoded text is written as UTF-8 without a mark. A lone surrogate, a code
 // point above U+10FFFF, a UTF-32 unit in the surrogate range and a unit cut
 // off by the end become U+FFFD (EF BF BD), each counted.
 //
-// Line ends, counted in the decoded text of the first kLookAhead input
-// bytes: a CR not followed by an LF is a lone CR; every LF counts, CR LF
-// included. When lone CRs are at least two and more than four times the
-// LFs, the lines end in CR: every CR not followed by an LF becomes an LF
-// (a stray CR LF among them stays as it is). Otherwise LF and CR LF pass
+// Line ends, counted in the decoded text of the look-ahead: a CR not
+// followed by an LF is a lone CR (one at the end, whose next byte is not
+// known yet, does not count); every LF counts, CR LF included. When lone
+// CRs are at least two and more than four times the LFs, the lines end in
+// CR: every CR not followed by an LF becomes an LF (a stray CR LF among
+// them stays as it is). Otherwise LF and CR LF pass
 // unchanged, and so does a lone CR, which the text reader drops.
 //
 // Ctrl-Z and NUL pass like any other character (U+001A as 1A, U+0000 as 00).
@@ -58,7 +61,8 @@ public:
     static constexpr std::size_t kLookAhead = 1 << 16;
     static constexpr std::size_t kSniffUnits = 256;
 
-    explicit DecodingSource(ByteSource& raw);
+    // Reads `raw`, looking `lookAhead` bytes ahead (at least 4) and at most that much at a time.
+    explicit DecodingSource(ByteSource& raw, std::size_t lookAhead = kLookAhead);
     DecodingSource(const DecodingSource&) = delete;
     DecodingSource& operator=(const DecodingSource&) = delete;
 
@@ -73,7 +77,8 @@ public:
     const InputFindings& Findings() const { return findings_; }
 
     // About how many bytes the text of a raw input of `rawSize` bytes
-    // comes to once decoded, for a percentage of progress.
+    // comes to once decoded, for a percentage of progress: by the encoding
+    // found, so once the start has been looked at.
     std::int64_t DecodedSizeOf(std::int64_t rawSize) const;
 
 private:
@@ -86,6 +91,7 @@ private:
     void Serve(const char* data, std::size_t size) { next_ = data; left_ = size; }
 
     ByteSource& source_;
+    const std::size_t lookAhead_;
     InputFindings findings_;
     bool started_ = false;
     bool ended_ = false;   // the raw source gave 0

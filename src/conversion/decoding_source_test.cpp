@@ -242,11 +242,12 @@ TEST(DecodingSource, OtherBytesPassUnchanged) {
     std::string raw = "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xC9t\xE9 \x80 5\r\n\r\n";
     for (int b = 0; b < 256; ++b) raw += static_cast<char>(b);
     ExpectDecoded(raw, raw, Found(TextEncoding::Bytes, false), "8-bit text");
-    ExpectDecoded("", "", Found(TextEncoding::Bytes, false), "empty");
-    ExpectDecoded("1", "1", Found(TextEncoding::Bytes, false), "one byte");
-    ExpectDecoded("1\0"s, "1\0"s, Found(TextEncoding::Bytes, false), "one unit");
-    ExpectDecoded("\0\0\0\0"s, "\0\0\0\0"s, Found(TextEncoding::Bytes, false), "NUL bytes");
-    ExpectDecoded("\xEF\xBB", "\xEF\xBB", Found(TextEncoding::Bytes, false), "part of a UTF-8 mark");
+    // Short inputs, NUL bytes, and shapes that are not the first line of UTF-16.
+    for (const std::string& bytes : {""s, "1"s, "1\0"s, "1\0\n"s, "\0\0\0\0"s, "\xEF\xBB"s, "\xFE"s,
+                                     "\0\n\0\n\0\n"s, "\n\0\r\0\n\0"s, "a\0b\0c\xE9"s,
+                                     "\0" "1\x20\xAC\0\n"s}) {
+        ExpectDecoded(bytes, bytes, Found(TextEncoding::Bytes, false), testing::PrintToString(bytes));
+    }
     // Past the start, the reads go straight to the file, in the caller's sizes.
     const std::string large(5 * DecodingSource::kLookAhead + 3, 'x');
     MemorySource source(large, kLarge);
