@@ -232,7 +232,8 @@ TextReader::Result RecordRun::ReadPositionLine() {
 template <Reading R>
 std::string_view RecordRun::LineText() const {
     if constexpr (R == Reading::Content) {
-        if (contentLine_.isFeedLine) return TextOf(contentLine_.text);
+        // The feed's latest line is line_, which is known sooner than its copy.
+        if (contentLine_.isFeedLine) return TextOf(line_);
         return CutAtNewline(contentLine_.text);
     } else {
         return TextOf(line_);
