@@ -44,9 +44,10 @@ public:
     ContentReading(const ContentReading&) = delete;
     ContentReading& operator=(const ContentReading&) = delete;
 
-    // The next record: its time fields and its first text line (empty
-    // text when it has none). End when no record is left.
-    Result NextRecord(WholeTimeFields& whole, ContentLine& first);
+    // The next record: its time fields (valid until the next call) and its
+    // first text line (empty text when it has none). End when no record is
+    // left.
+    Result NextRecord(const WholeTimeFields*& whole, ContentLine& first);
     // The record's next text line; End after its last.
     Result NextText(ContentLine& line);
 
@@ -87,7 +88,13 @@ private:
     std::string label_;
     // The record found while ending the text before it.
     bool recordAhead_ = false;
-    WholeTimeFields ahead_{};
+    // The fields of the record handed out last and of the one found ahead,
+    // by turns, so that the first stay where they were read until the next
+    // record (a copy loaded right after the small stores that made it
+    // would wait for them).
+    WholeTimeFields times_[2]{};
+    int aheadIndex_ = 0;
+    WholeTimeFields& Ahead() { return times_[aheadIndex_]; }
     std::int64_t aheadLine_ = 0;    // its time line
     // Within a record's text.
     bool textEnded_ = true;
@@ -123,7 +130,7 @@ void ContentReading<Feed>::PutBack(std::string_view text, std::int64_t number) {
 
 template <class Feed>
 bool ContentReading<Feed>::TakeTimeLine(std::string_view line, std::int64_t number) {
-    TimeShape shape = ReadTimeLineByContent(line, ahead_);
+    TimeShape shape = ReadTimeLineByContent(line, Ahead());
     if (shape == TimeShape::None) return false;
     if (shape == TimeShape::Other) Note(ReadingNote::OtherTimeShape, number);
     recordAhead_ = true;
@@ -132,13 +139,15 @@ bool ContentReading<Feed>::TakeTimeLine(std::string_view line, std::int64_t numb
 }
 
 template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(WholeTimeFields& whole, ContentLine& first) {
+typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const WholeTimeFields*& whole,
+                                                                      ContentLine& first) {
     if (!recordAhead_) {
         Result found = FindRecord();
         if (found != Result::Line) return found;
     }
     recordAhead_ = false;
-    whole = ahead_;
+    whole = &times_[aheadIndex_];
+    aheadIndex_ ^= 1;
     const std::int64_t timeLine = aheadLine_;
     ++subtitles_;
     textEnded_ = false;
@@ -203,7 +212,7 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
         if (read == Result::Error) return read;
         if (read == Result::Line) {
             ++linesRead_;
-            if (ReadUsualTimeLine(next, ahead_)) {
+            if (ReadUsualTimeLine(next, Ahead())) {
                 recordAhead_ = true;
                 aheadLine_ = linesRead_;
                 textEnded_ = true;

@@ -71,13 +71,16 @@ private:
     std::string_view LineText() const;
     template <Reading R>
     bool LinePadded() const;
-    // The lines of the reading by content: read and followed by the progress.
+    // The lines of the reading by content: read and followed by the progress,
+    // as ReadRecordLine reads, but straight into where the reading wants
+    // them (a copy loaded whole right after the reader stored its two
+    // halves would wait for those stores to land).
     struct Feed {
         RecordRun& run;
         TextReader::Result NextLine(std::string_view& line) {
-            TextReader::Result read = run.ReadRecordLine();
-            line = run.line_;
-            return read;
+            TextReader::Result read = run.reader_.ReadLine(line);
+            run.ReportProgress();
+            return run.Interrupted() ? TextReader::Result::Error : read;
         }
     };
     // Inline in every reading, as it runs for every line.
@@ -124,11 +127,10 @@ private:
     // Looked at after every read: a flag that is always there saves a test.
     static constexpr std::sig_atomic_t kNeverInterrupted = 0;
     const volatile std::sig_atomic_t* const interrupted_;
-    // The reading by content, and the line and fields it gave last.
+    // The reading by content, and the line it gave last.
     Feed feed_{*this};
     std::optional<ContentReading<Feed>> content_;
     ContentLine contentLine_;
-    WholeTimeFields contentTimes_{};
     // The checked reading by position: lines and subtitles so far.
     std::int64_t lineNumber_ = 0;
     std::int64_t subtitleNumber_ = 0;
@@ -181,8 +183,9 @@ RunEnd RecordRun::ReadRecords() {
 template <Reading R>
 TextReader::Result RecordRun::NextRecord() {
     if constexpr (R == Reading::Content) {
-        TextReader::Result read = content_->NextRecord(contentTimes_, contentLine_);
-        if (read == TextReader::Result::Line) TimeLineToFrames(contentTimes_, rate_, startFrame_, endFrame_);
+        const WholeTimeFields* times = nullptr;
+        TextReader::Result read = content_->NextRecord(times, contentLine_);
+        if (read == TextReader::Result::Line) TimeLineToFrames(*times, rate_, startFrame_, endFrame_);
         return read;
     } else {
         TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
@@ -232,8 +235,7 @@ TextReader::Result RecordRun::ReadPositionLine() {
 template <Reading R>
 std::string_view RecordRun::LineText() const {
     if constexpr (R == Reading::Content) {
-        // The feed's latest line is line_, which is known sooner than its copy.
-        if (contentLine_.isFeedLine) return TextOf(line_);
+        if (contentLine_.isFeedLine) return TextOf(contentLine_.text);
         return CutAtNewline(contentLine_.text);
     } else {
         return TextOf(line_);
