@@ -31,7 +31,8 @@ echo "sanitizer build and tests: $(( $(date +%s) - start )) s"
 # listed, not counted. What counts is a memcheck error (exit code 99) or a
 # crash.
 cmake -S "$repo" -B "$build/memcheck" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETTA_GUI=OFF >/dev/null
-engine_tests=(sysutils_tests conversion_tests time_line_replay number_text_replay text_stream_replay convert_run_replay)
+engine_tests=(sysutils_tests conversion_tests time_line_replay number_text_replay text_stream_replay decoding_source_replay
+  convert_run_replay)
 cmake --build "$build/memcheck" -j2 --target "${engine_tests[@]}"
 failed=0
 for test in "${engine_tests[@]}"; do

@@ -25,20 +25,24 @@ seconds_of() {
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b) ? a : b }'; }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
-printf '%-8s %12s %12s %8s\n' size "cat MiB/s" "conv MiB/s" ratio
+# conv reads by content (the default), strict by position (--strict, as the
+# window reads); content/strict is what the reading by content costs.
+printf '%-8s %12s %12s %12s %8s %14s\n' size "cat MiB/s" "strict MiB/s" "conv MiB/s" ratio content/strict
 for mib in 50 500; do
   in=$work/in$mib.srt
   bytes=$(stat -c %s "$in")
   cat "$in" > /dev/null  # into the page cache for both
   # Best of five each, taken in turns: this machine's speed drifts from one
   # minute to the next, and both should see the same minutes.
-  t_cat=1e9 t_conv=1e9
+  t_cat=1e9 t_conv=1e9 t_strict=1e9
   for _ in 1 2 3 4 5; do
     t_cat=$(min "$t_cat" "$(seconds_of sh -c "cat '$in' > '$work/cat.out'")")
+    t_strict=$(min "$t_strict" "$(seconds_of "$convert" --strict -o "$work/conv.sub" "$in")")
     t_conv=$(min "$t_conv" "$(seconds_of "$convert" -o "$work/conv.sub" "$in")")
   done
-  awk -v b="$bytes" -v c="$t_cat" -v v="$t_conv" -v m="$mib" \
-    'BEGIN { mc=b/1048576/c; mv=b/1048576/v; printf "%-8s %12.0f %12.0f %8.2f\n", m " MiB", mc, mv, mv/mc }'
+  awk -v b="$bytes" -v c="$t_cat" -v s="$t_strict" -v v="$t_conv" -v m="$mib" \
+    'BEGIN { mc=b/1048576/c; ms=b/1048576/s; mv=b/1048576/v
+             printf "%-8s %12.0f %12.0f %12.0f %8.2f %14.2f\n", m " MiB", mc, ms, mv, mv/mc, v/s }'
 done
 
 echo

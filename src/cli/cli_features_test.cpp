@@ -184,4 +184,43 @@ TEST_F(WithFfmpeg, TurnsTheStylesIntoItsOwn) {
         EXPECT_NE(ass.find(dialogue), std::string::npos) << dialogue << "\n" << ass;
 }
 
+// Files of odd layouts, read by content: ffmpeg's reading of our output
+// gives the times of its own reading of the input, within one frame.
+TEST_F(WithFfmpeg, ReadsOddLayoutsAsFfmpegReadsThem) {
+    const std::string odd =
+        "1\n00:00:01,000 --> 00:00:02,500\nOne\n\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n \n"
+        "3\nLabel\n00:00:05.200 --> 00:00:06.800\nThree\n\n00:00:07,040 --> 00:00:08,000\nFour\n";
+    const std::string usual = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n2\r\n00:00:03,500 --> 00:00:04,250\r\nTwo\r\n";
+    auto utf16 = [](const std::string& text, bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : text) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+        return bytes;
+    };
+    std::string macText = usual;
+    for (std::size_t at; (at = macText.find("\r\n")) != std::string::npos;) macText.replace(at, 2, "\r");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"blank lines, a label line, '.' before the milliseconds, no counter", odd},
+        {"CR-only line ends", macText},
+        {"UTF-16 little-endian", utf16(usual, true)},
+        {"UTF-16 big-endian", utf16(usual, false)},
+    };
+    for (const auto& f : files) {
+        const std::string in = dir_.File("in.srt"), sub = dir_.File("in.sub");
+        const std::string back = dir_.File("back.srt"), reference = dir_.File("reference.srt");
+        WriteBytes(in, f.bytes);
+        ASSERT_EQ(RunConverter("-r 25 " + Quoted(in)).status, 0) << f.what;
+        ASSERT_TRUE(Shell("ffmpeg -v error -nostdin -y -f microdvd -subfps 25 -i " + Quoted(sub) + " " + Quoted(back)));
+        ASSERT_TRUE(Shell("ffmpeg -v error -nostdin -y -i " + Quoted(in) + " " + Quoted(reference)));
+        const std::vector<double> read = SrtTimes(ReadBytes(back));
+        const std::vector<double> expected = SrtTimes(ReadBytes(reference));
+        ASSERT_EQ(read.size(), expected.size()) << f.what;
+        ASSERT_GE(read.size(), 4u) << f.what;
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_LE(std::fabs(read[i] - expected[i]), 1 / 25.0 + 1e-9) << f.what << ", time " << i;
+    }
+}
+
 }  // namespace

@@ -21,8 +21,15 @@ const char* const kUsageText =
     "      --fps-line         begin each output file with the line {1}{1}RATE\n"
     "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
     "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
+    "      --strict           read each record by the place of its lines alone, as\n"
+    "                         the window program does, byte for byte (default: by\n"
+    "                         their content, which also decodes UTF-16 and UTF-32)\n"
+    "      --check            write nothing; print FILE:LINE: for every place where\n"
+    "                         an INPUT is not a well-formed .srt file (with --strict,\n"
+    "                         also where the reading by position goes wrong)\n"
     "  -v, --verbose          print the rate used and the files written, per INPUT,\n"
-    "                         and a split that was not reached\n"
+    "                         a split that was not reached and what the reading\n"
+    "                         repaired\n"
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
@@ -33,9 +40,10 @@ const char* const kUsageText =
     "\n"
     "Short options bundle: -vr25 is -v -r 25.\n"
     "\n"
-    "Exit status: 0 if every INPUT was converted, 1 if any failed,\n"
-    "2 for a bad command line, a number that does not read, a rate that is not\n"
-    "positive, a split beyond the last frame number or an unusable VIDEO.\n"
+    "Exit status: 0 if every INPUT was converted (with --check: is well formed),\n"
+    "1 if any failed or held no subtitle, 2 for a bad command line, a number that\n"
+    "does not read, a rate that is not positive, a split beyond the last frame\n"
+    "number or an unusable VIDEO.\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 
@@ -69,6 +77,8 @@ const FlagOption kFlagOptions[] = {
     {'v', "verbose", &CliOptions::verbose},
     {'\0', "fps-line", &CliOptions::fpsLine},
     {'\0', "markup", &CliOptions::markup},
+    {'\0', "strict", &CliOptions::strict},
+    {'\0', "check", &CliOptions::check},
 };
 
 bool StoreLongFlag(CliOptions& options, const std::string& arg) {

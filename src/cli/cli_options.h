@@ -13,6 +13,8 @@ struct CliOptions {
     bool verbose = false;                 // the rate and the files written, per INPUT
     bool fpsLine = false;                 // each part begins with {1}{1}RATE
     bool markup = false;                  // SRT styling into MicroDVD codes
+    bool strict = false;                  // records read by position, as the window reads them
+    bool check = false;                   // only tell where each INPUT is not well formed
     std::optional<std::string> splitSeconds;  // set: split after that many seconds
     std::optional<std::string> output;
     std::vector<std::string> inputs;

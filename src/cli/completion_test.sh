@@ -43,8 +43,8 @@ expect() {  # expected words...
     fi
 }
 
-expect "--fps-line --help --markup --output --rate --rate-from --split --verbose --version -o -r -s -v " -
-expect "--fps-line --help --markup --output --rate --rate-from --split --verbose --version " --
+expect "--check --fps-line --help --markup --output --rate --rate-from --split --strict --verbose --version -o -r -s -v " -
+expect "--check --fps-line --help --markup --output --rate --rate-from --split --strict --verbose --version " --
 expect "--rate --rate-from " --ra
 expect "23,976 24 25 29,97 30 " -r ""
 expect "29,97 " -r 29

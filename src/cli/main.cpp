@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check_inputs.h"
 #include "cli_options.h"
 #include "command_line_host.h"
 #include "convert_file.h"
@@ -20,6 +21,7 @@
 #include "quote_name.h"
 #include "rate_text.h"
 #include "raw_file.h"
+#include "reading_report.h"
 #include "standard_streams.h"
 #include "stop_signals.h"
 #include "terminal.h"
@@ -81,6 +83,11 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     runOptions.interrupted = StopSignal();
     const std::string input = Named(run.input, kStandardInputName);
     CommandLineHost host(options, ShowsProgress(run) ? std::optional(input) : std::nullopt);
+    // By content unless --strict; what the reading found goes to standard error.
+    ReadingReport report(input, options.strict ? ReadingReport::Use::Strict : ReadingReport::Use::Convert,
+                         options.verbose, [&host] { host.ClearBar(); });
+    runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
+    runOptions.notes = &report;
     int result = 0;
     if (runOptions.standardInput && closed.input) {
         host.SetStatusText(kErrorOpeningInput);
@@ -94,6 +101,7 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
                              host, runOptions);
     }
     host.ClearBar();
+    report.Finish();
     if (result == 1) {
         if (options.verbose) {
             // Nothing opened by name: the standard output was written.
@@ -127,6 +135,7 @@ void ChooseRate(const CliOptions& options, Conversion& conversion) {
 }
 
 int Run(CliOptions options, const ClosedStreams& closed) {
+    if (options.check) return CheckInputs(options);
     Conversion conversion;
     ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is

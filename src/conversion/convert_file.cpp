@@ -93,6 +93,11 @@ int FileRun::Run() {
         case RunEnd::Interrupted:
             Abandon();
             return 0;
+        case RunEnd::NoSubtitle:  // nothing to keep
+            Abandon();
+            if (options_.failure) *options_.failure = ConvertFailure{inputPath_, ""};
+            host_.SetStatusText(kNoSubtitleFound);
+            return 0;
     }
     if (options_.standardOutput) {
         if (!standardOutput_.Close()) {

@@ -17,6 +17,8 @@ inline constexpr const char* kErrorOpeningOutput = "Error opening the output fil
 inline constexpr const char* kErrorReadingInput = "Error reading the input file!";
 inline constexpr const char* kErrorWritingOutput = "Error writing the output file!";
 inline constexpr const char* kErrorOutputIsInput = "The output file is the input file!";
+// Read by content only: an input with lines and no subtitle.
+inline constexpr const char* kNoSubtitleFound = "no subtitle found";
 inline constexpr const char* kConvertedSuccessfully = "File successfully converted!";
 
 // Returns 1 when the input was converted, 0 when the run failed; on failure

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <csignal>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "content_reading.h"
 #include "convert_file.h"  // CutAtNewline
+#include "decoding_source.h"
 #include "number_text.h"
+#include "reading_notes.h"
+#include "srt_line_kinds.h"
 #include "subtitle_head.h"
 #include "text_stream.h"
 #include "time_codes.h"
@@ -29,6 +34,10 @@ std::size_t BlockSizeFor(std::int64_t inputSize) {
     return std::max(kSmallestBlock, static_cast<std::size_t>(inputSize) + 1);
 }
 
+// The two ways of telling a record's lines apart; the position reading
+// also in a form that looks for where the layout gets it out of step.
+enum class Reading { Position, CheckedPosition, Content };
+
 class RecordRun {
 public:
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
@@ -47,18 +56,56 @@ public:
     RunEnd Run();
 
 private:
+    RunEnd ReadChosenRecords();
+    template <Reading R>
     RunEnd ReadRecords();
-    TextReader::Result ReadRecordLine();
-    RunEnd Ended(TextReader::Result read) const;
+    template <Reading R>
+    TextReader::Result NextRecord();
+    template <Reading R>
+    TextReader::Result NextText();
+    template <Reading R>
+    TextReader::Result ReadPositionLine();
+    template <Reading R>
     RunEnd WriteSubtitle();
+    template <Reading R>
+    std::string_view LineText() const;
+    template <Reading R>
+    bool LinePadded() const;
+    // The lines of the reading by content: read and followed by the progress,
+    // as ReadRecordLine reads, but straight into where the reading wants
+    // them (a copy loaded whole right after the reader stored its two
+    // halves would wait for those stores to land).
+    struct Feed {
+        RecordRun& run;
+        TextReader::Result NextLine(std::string_view& line) {
+            TextReader::Result read = run.reader_.ReadLine(line);
+            run.ReportProgress();
+            return run.Interrupted() ? TextReader::Result::Error : read;
+        }
+    };
+    // Inline in every reading, as it runs for every line.
+    [[gnu::always_inline]] TextReader::Result ReadRecordLine();
+    RunEnd Ended(TextReader::Result read) const;
     RunEnd SwitchToSecondPart();
     bool WritePartHeader();
-    void WriteHead();
-    void WriteText(std::string_view text);
+    [[gnu::always_inline]] void WriteHead();
+    void WriteText(std::string_view text, bool padded);
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
     bool Interrupted() const { return *interrupted_ != 0; }
+    // The checks of the checked reading by position: the usual line is
+    // told at once, the rest apart.
+    void CheckCounterLine() {
+        if (lineNumber_ == 1 || !IsCounterLine(line_)) CheckOddCounterLine();
+    }
+    [[gnu::noinline]] void CheckOddCounterLine();
+    [[gnu::noinline]] void CheckTimeLine();
+    void CheckTextLine(bool first) {
+        if ((first && line_.empty()) || (!line_.empty() && IsBlankLine(line_))) CheckOddTextLine(first);
+    }
+    [[gnu::noinline]] void CheckOddTextLine(bool first);
+    void OutOfStep(const char* why);
 
     TextReader reader_;
     TextWriter writer_;
@@ -80,13 +127,20 @@ private:
     // Looked at after every read: a flag that is always there saves a test.
     static constexpr std::sig_atomic_t kNeverInterrupted = 0;
     const volatile std::sig_atomic_t* const interrupted_;
+    // The reading by content, and the line it gave last.
+    Feed feed_{*this};
+    std::optional<ContentReading<Feed>> content_;
+    ContentLine contentLine_;
+    // The checked reading by position: lines and subtitles so far.
+    std::int64_t lineNumber_ = 0;
+    std::int64_t subtitleNumber_ = 0;
 };
 
 RunEnd RecordRun::Run() {
     if (!WritePartHeader()) return RunEnd::WriteFailed;
     RunEnd end;
     try {
-        end = ReadRecords();
+        end = ReadChosenRecords();
     } catch (const std::bad_alloc&) {
         // Memory that ran out, for a filtered text say.
         end = RunEnd::ReadFailed;
@@ -100,31 +154,103 @@ RunEnd RecordRun::Run() {
     return end;
 }
 
-// Lines are told apart by their place in the record alone: counter line,
-// time line, first text line, then further text lines up to a blank line.
-// The three places are three reads in a row, each followed by the progress;
-// the input may end at any of them.
+RunEnd RecordRun::ReadChosenRecords() {
+    if (options_.reading == RecordReading::ByPosition)
+        return options_.notes ? ReadRecords<Reading::CheckedPosition>() : ReadRecords<Reading::Position>();
+    content_.emplace(feed_, options_.notes);
+    RunEnd end = ReadRecords<Reading::Content>();
+    if (end == RunEnd::Converted && content_->Subtitles() == 0 && content_->LinesRead() > 0)
+        return RunEnd::NoSubtitle;
+    return end;
+}
+
+// One loop for both readings: the next record (its frames and its first
+// text line), then its further text lines up to their end.
+template <Reading R>
 RunEnd RecordRun::ReadRecords() {
     for (;;) {
-        TextReader::Result read = ReadRecordLine();  // the counter line, ignored
+        TextReader::Result read = NextRecord<R>();
         if (read != TextReader::Result::Line) return Ended(read);
-
-        read = ReadRecordLine();
-        if (read != TextReader::Result::Line) return Ended(read);
-        if (times_.Read(line_))
-            TimeLineToFrames(times_.Whole(), rate_, startFrame_, endFrame_);
-        else
-            TimeLineToFrames(times_.Fields(), rate_, startFrame_, endFrame_);
-
-        read = ReadRecordLine();
-        if (read != TextReader::Result::Line) return Ended(read);
-        RunEnd written = WriteSubtitle();
+        RunEnd written = WriteSubtitle<R>();
         if (written != RunEnd::Converted) return written;
     }
 }
 
+// By position, lines are told apart by their place in the record alone:
+// counter line, time line, first text line, then further text lines up to
+// a blank line. The three places are three reads in a row, each followed
+// by the progress; the input may end at any of them. By content, the
+// reading decides (content_reading.h).
+template <Reading R>
+TextReader::Result RecordRun::NextRecord() {
+    if constexpr (R == Reading::Content) {
+        const WholeTimeFields* times = nullptr;
+        TextReader::Result read = content_->NextRecord(times, contentLine_);
+        if (read == TextReader::Result::Line) TimeLineToFrames(*times, rate_, startFrame_, endFrame_);
+        return read;
+    } else {
+        TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
+        if (read != TextReader::Result::Line) return read;
+        if constexpr (R == Reading::CheckedPosition) CheckCounterLine();
+
+        read = ReadPositionLine<R>();
+        if (read != TextReader::Result::Line) return read;
+        if (times_.Read(line_)) {
+            TimeLineToFrames(times_.Whole(), rate_, startFrame_, endFrame_);
+        } else {
+            TimeLineToFrames(times_.Fields(), rate_, startFrame_, endFrame_);
+            if constexpr (R == Reading::CheckedPosition) CheckTimeLine();
+        }
+
+        read = ReadPositionLine<R>();
+        if constexpr (R == Reading::CheckedPosition)
+            if (read == TextReader::Result::Line) CheckTextLine(true);
+        return read;
+    }
+}
+
+// The record's next text line into line_ (or contentLine_); End after its
+// last. By position the blank line that ends it is read and left.
+template <Reading R>
+TextReader::Result RecordRun::NextText() {
+    if constexpr (R == Reading::Content) {
+        return content_->NextText(contentLine_);
+    } else {
+        TextReader::Result read = reader_.ReadLine(line_);
+        if (read == TextReader::Result::Error || Interrupted()) return TextReader::Result::Error;
+        if constexpr (R == Reading::CheckedPosition) ++lineNumber_;
+        if (read == TextReader::Result::End || line_.empty()) return TextReader::Result::End;  // empty: a blank line
+        if constexpr (R == Reading::CheckedPosition) CheckTextLine(false);
+        return read;
+    }
+}
+
+template <Reading R>
+TextReader::Result RecordRun::ReadPositionLine() {
+    if constexpr (R == Reading::CheckedPosition) ++lineNumber_;
+    return ReadRecordLine();
+}
+
+// The text of the line just given: by position, the reader's line; by
+// content, a line that may also be a copy kept by the reading.
+template <Reading R>
+std::string_view RecordRun::LineText() const {
+    if constexpr (R == Reading::Content) {
+        if (contentLine_.isFeedLine) return TextOf(contentLine_.text);
+        return CutAtNewline(contentLine_.text);
+    } else {
+        return TextOf(line_);
+    }
+}
+
+template <Reading R>
+bool RecordRun::LinePadded() const {
+    if constexpr (R == Reading::Content) return contentLine_.isFeedLine && reader_.LineIsPadded();
+    return reader_.LineIsPadded();
+}
+
 // An interruption ends the records as a read error would.
-TextReader::Result RecordRun::ReadRecordLine() {
+inline TextReader::Result RecordRun::ReadRecordLine() {
     TextReader::Result read = reader_.ReadLine(line_);
     ReportProgress();
     return Interrupted() ? TextReader::Result::Error : read;
@@ -148,9 +274,10 @@ void RecordRun::ReportProgress() {
     host_.SetProgress(percent_);
 }
 
-// line_ holds the record's first text line.
+// After NextRecord: the line given holds the record's first text line.
+template <Reading R>
 RunEnd RecordRun::WriteSubtitle() {
-    std::string_view text = TextOf(line_);
+    std::string_view text = LineText<R>();
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && !options_.standardOutput &&
         startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
@@ -159,16 +286,18 @@ RunEnd RecordRun::WriteSubtitle() {
 
     WriteHead();
     if (options_.textFilter) options_.textFilter->BeginSubtitle();
-    WriteText(text);
+    WriteText(text, LinePadded<R>());
     for (;;) {
-        TextReader::Result read = reader_.ReadLine(line_);
-        if (read == TextReader::Result::Error || Interrupted()) return RunEnd::ReadFailed;
-        if (read == TextReader::Result::End || line_.empty()) break;  // empty: a blank line
+        TextReader::Result read = NextText<R>();
+        if (read == TextReader::Result::Error) return RunEnd::ReadFailed;
+        if (read == TextReader::Result::End) break;
         writer_.WriteCharacter('|');
-        WriteText(TextOf(line_));
-        ReportProgress();
+        WriteText(LineText<R>(), LinePadded<R>());
+        // By content, every read has been followed by the progress already.
+        if constexpr (R != Reading::Content) ReportProgress();
     }
     writer_.WriteLineEnd();
+    if constexpr (R == Reading::CheckedPosition) ++subtitleNumber_;
     return writer_.Failed() ? RunEnd::WriteFailed : RunEnd::Converted;
 }
 
@@ -194,7 +323,7 @@ std::string_view RecordRun::TextOf(std::string_view line) const {
 
 // Straight into the writer's block where it has room, else put together
 // here and handed over.
-void RecordRun::WriteHead() {
+inline void RecordRun::WriteHead() {
     if (char* room = writer_.Room(kLongestHead)) {
         writer_.Advance(static_cast<std::size_t>(PutSubtitleHead(room, startFrame_, endFrame_) - room));
         return;
@@ -204,12 +333,13 @@ void RecordRun::WriteHead() {
     writer_.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(end - head)));
 }
 
-// A text from the line just read, or what the text filter makes of it.
-// Inline, as it runs for every line; the filter's way stays apart.
-inline void RecordRun::WriteText(std::string_view text) {
+// A text line, or what the text filter makes of it. Inline, as it runs for
+// every line; the filter's way stays apart. `padded`: the text stands in
+// the reader's block (TextReader::LineIsPadded).
+inline void RecordRun::WriteText(std::string_view text, bool padded) {
     if (options_.textFilter) {
         WriteFilteredText(text);
-    } else if (reader_.LineIsPadded()) {
+    } else if (padded) {
         writer_.WritePaddedWithoutLf(text);
     } else {
         writer_.WriteWithoutLf(text);
@@ -219,6 +349,41 @@ inline void RecordRun::WriteText(std::string_view text) {
 void RecordRun::WriteFilteredText(std::string_view text) {
     options_.textFilter->RewriteLine(text, rewritten_);
     writer_.Write(rewritten_);
+}
+
+// The checked reading by position: where the layout puts the places of
+// the lines out of step with what they hold.
+void RecordRun::CheckOddCounterLine() {
+    std::string_view line = line_;
+    if (lineNumber_ == 1) {
+        if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // a UTF-8 mark does no harm
+        if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF") ||
+            line.find('\0') != std::string_view::npos)
+            return OutOfStep("UTF-16 or UTF-32 text, read as bytes");
+    }
+    if (line.empty()) return OutOfStep("two blank lines, the second taken as a counter line");
+    if (!IsCounterLine(line)) return OutOfStep("not a counter line");
+}
+
+void RecordRun::CheckTimeLine() {
+    if (times_.LastStored() < 8) OutOfStep("the time line does not read");
+}
+
+void RecordRun::CheckOddTextLine(bool first) {
+    if (first && line_.empty()) return OutOfStep("a blank line taken as the first text line");
+    if (!line_.empty() && IsBlankLine(line_)) OutOfStep("a blank line holding spaces taken as text");
+}
+
+void RecordRun::OutOfStep(const char* why) {
+    const std::string detail = "subtitle " + std::to_string(subtitleNumber_ + 1) + ", " + why;
+    options_.notes->Note(ReadingNote::PositionOutOfStep, lineNumber_, detail);
+}
+
+// What the decoding found at the start, as notes on the first line.
+void NoteStartFindings(const InputFindings& findings, ReadingNotes* notes) {
+    if (!notes) return;
+    if (findings.encoding > TextEncoding::Utf8) notes->Note(ReadingNote::Encoding, 1, EncodingName(findings.encoding));
+    if (findings.crOnlyLineEnds) notes->Note(ReadingNote::CrOnlyLineEnds, 1, {});
 }
 
 }  // namespace
@@ -231,6 +396,18 @@ std::int32_t SplitThreshold(ConvertHost& host, float rate) {
 RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart,
                       SecondPartOpener& secondPart, std::int32_t splitThreshold, float rate,
                       ConvertHost& host, const RunOptions& options) {
-    RecordRun run(input, inputSize, firstPart, secondPart, splitThreshold, rate, host, options);
-    return run.Run();
+    if (options.reading == RecordReading::ByPosition) {
+        RecordRun run(input, inputSize, firstPart, secondPart, splitThreshold, rate, host, options);
+        return run.Run();
+    }
+    // By content the text is read decoded, its progress counted in decoded bytes.
+    DecodingSource decoded(input);
+    decoded.LookAtStart();
+    NoteStartFindings(decoded.Findings(), options.notes);
+    RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart,
+                  splitThreshold, rate, host, options);
+    RunEnd end = run.Run();
+    if (options.notes && decoded.Findings().invalidSequences > 0)
+        options.notes->Note(ReadingNote::InvalidSequences, 1, std::to_string(decoded.Findings().invalidSequences));
+    return end;
 }

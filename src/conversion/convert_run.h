@@ -32,13 +32,15 @@ enum class RunEnd {
     WriteFailed,        // a write into the current sink failed
     SecondPartRefused,  // the opener gave no sink and has told the host
     Interrupted,
+    NoSubtitle,         // read by content: a text with lines, none of them a subtitle
 };
 
 // `inputSize` is the number of bytes the source holds, 0 when unknown; the
 // host is told the percentage read after the reads. Nothing is said to the
 // host about the end: its status text and the final progress of 0 are the
 // caller's, who knows what closing the files gave. Of the options, the
-// header, the text filter and the interruption flag are used here.
+// header, the text filter, the interruption flag, the reading and its notes
+// are used here.
 RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart,
                       SecondPartOpener& secondPart, std::int32_t splitThreshold, float rate,
                       ConvertHost& host, const RunOptions& options);

@@ -9,6 +9,11 @@
 #include <vector>
 
 class RawFile;
+class ReadingNotes;
+
+// How a run tells the lines of a record apart: by their place in the
+// record alone, as the window program reads, or by what they hold.
+enum class RecordReading { ByPosition, ByContent };
 
 // Which file a failed run was about, and why.
 struct ConvertFailure {
@@ -55,6 +60,11 @@ struct RunOptions {
     std::string partHeader;
     // Null: text copied as it is.
     SubtitleTextFilter* textFilter = nullptr;
+    RecordReading reading = RecordReading::ByPosition;
+    // Told what the reading found (reading_notes.h); null: nothing is
+    // looked for that the run does not need. By position, only the places
+    // where the file's layout gets the reading out of step are told.
+    ReadingNotes* notes = nullptr;
     // Empty: RawFile::Open. Tests hand back another file here.
     OutputOpener openOutput;
 };

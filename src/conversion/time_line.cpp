@@ -226,7 +226,7 @@ void TimeLineFields::Scan(std::string_view line) {
     fields_ = Fields();
     wholeIsLatest_ = false;
     copy_.assign(line);
-    ScanTimeLine(copy_.c_str(), fields_);
+    lastStored_ = ScanTimeLine(copy_.c_str(), fields_);
 }
 
 // Exact: the usual fields have at most four digits.

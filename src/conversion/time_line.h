@@ -34,6 +34,8 @@ public:
     bool Read(std::string_view line);
 
     const WholeTimeFields& Whole() const { return whole_; }
+    // How many fields the last line's scan stored (8 for a usual line).
+    int LastStored() const { return wholeIsLatest_ ? 8 : lastStored_; }
     TimeFields Fields() const;
 
 private:
@@ -44,5 +46,6 @@ private:
     TimeFields fields_;
     WholeTimeFields whole_{};
     bool wholeIsLatest_ = false;
+    int lastStored_ = 0;  // by the scan
     std::string copy_;
 };

@@ -1,0 +1,84 @@
+#include "check_inputs.h"
+
+#include <cstdio>
+#include <string>
+
+#include "convert_file.h"  // the status texts
+#include "convert_run.h"
+#include "output_plan.h"   // kStandardStream
+#include "quote_name.h"
+#include "raw_file.h"
+#include "reading_report.h"
+
+namespace {
+
+constexpr const char* kProgram = "lumetta-convert";
+
+class DiscardingSink : public ByteSink {
+public:
+    bool Write(const char*, std::size_t) override { return true; }
+};
+
+class NoSecondPart : public SecondPartOpener {
+public:
+    ByteSink* OpenSecondPart() override { return nullptr; }
+};
+
+class SilentHost : public ConvertHost {
+public:
+    bool IsSplitChecked() override { return false; }
+    std::string SplitSecondsText() override { return ""; }
+    void SetProgress(std::int32_t) override {}
+    void SetStatusText(const std::string&) override {}
+};
+
+// One reading of the INPUT into `report`; false, told, when it could not
+// be read to its end.
+bool ReadInto(const std::string& input, const std::string& name, RecordReading reading, ReadingReport& report,
+              bool& subtitleFound) {
+    RawFile file;
+    bool opened = input == kStandardStream ? file.OpenStandard(RawFile::Standard::Input)
+                                           : file.Open(input, RawFile::Mode::Read);
+    if (!opened) {
+        std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorOpeningInput,
+                     file.ErrorText().c_str());
+        return false;
+    }
+    RunOptions options;
+    options.reading = reading;
+    options.notes = &report;
+    DiscardingSink sink;
+    NoSecondPart noSecondPart;
+    SilentHost host;
+    RunEnd end = ConvertRecords(file, 0, sink, noSecondPart, 0, 25.0f, host, options);
+    if (end == RunEnd::ReadFailed) {
+        std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorReadingInput,
+                     file.ErrorText().c_str());
+        return false;
+    }
+    if (end == RunEnd::NoSubtitle) subtitleFound = false;
+    return true;
+}
+
+bool CheckInput(const std::string& input, bool strict) {
+    const bool standard = input == kStandardStream;
+    const std::string name = standard ? "standard input" : QuoteName(input);
+    ReadingReport report(name, ReadingReport::Use::Check, false);
+    bool subtitleFound = true;
+    bool read = ReadInto(input, name, RecordReading::ByContent, report, subtitleFound);
+    // The standard input can be read only once.
+    if (read && strict && !standard) read = ReadInto(input, name, RecordReading::ByPosition, report, subtitleFound);
+    report.Finish();
+    if (!subtitleFound) std::printf("%s: %s\n", name.c_str(), kNoSubtitleFound);
+    std::fflush(stdout);
+    return read && subtitleFound && !report.NotedAny();
+}
+
+}  // namespace
+
+int CheckInputs(const CliOptions& options) {
+    bool allWellFormed = true;
+    for (const std::string& input : options.inputs)
+        if (!CheckInput(input, options.strict)) allWellFormed = false;
+    return allWellFormed ? 0 : 1;
+}

@@ -1,0 +1,9 @@
+// lumetta-convert --check: whether each INPUT is a well-formed .srt file.
+#pragma once
+
+#include "cli_options.h"
+
+// Reads every INPUT by content (with --strict also by position), writes
+// nothing, and prints "FILE:LINE: what" for every place that is not well
+// formed. The exit status: 0 when every INPUT is well formed, 1 otherwise.
+int CheckInputs(const CliOptions& options);

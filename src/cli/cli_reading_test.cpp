@@ -1,0 +1,115 @@
+// How lumetta-convert reads records: by content by default, by position
+// with --strict, and what it tells about a file on the way, or with --check.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_io.h"
+#include "run_converter.h"
+#include "test_support.h"
+
+namespace {
+
+// Two blank lines, a label line, '.' before the milliseconds, a blank line
+// holding a space, a record without a counter and one without a time line.
+const std::string kOddFile =
+    "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n"
+    "2\nSubtitles\n00:00:03.000 --> 00:00:04,000\nB\n \n"
+    "00:00:05,000 --> 00:00:06,000\nC\n\n\n"
+    "9\nno time line\n\n"
+    "10\n00:00:07,000 --> 00:00:08,000\nD\n";
+const std::string kOddFileSub = "{25}{50}A\r\n{75}{100}B\r\n{125}{150}C\r\n{175}{200}D\r\n";
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+TEST(LumettaConvertReading, ByContentUnlessStrict) {
+    TempDir dir;
+    const std::string in = dir.File("odd.srt");
+    WriteBytes(in, kOddFile);
+    Finished run = RunConverter(Quoted(in));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("odd.sub")), kOddFileSub);
+    EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
+                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n");
+
+    // -v: each repair once, at its first line, with how many times.
+    run = RunConverter("-v " + Quoted(in));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
+                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" +
+                       in + ":5: two blank lines between subtitles (2 times)\n" +
+                       in + ":8: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
+                       in + ":10: blank line holding spaces or tabs\n" +
+                       in + ":11: subtitle without a counter line\n" +
+                       in + ": 25 fps -> " + dir.File("odd.sub") + "\n");
+
+    // --strict: the bytes of the reading by position, one warning, status 0.
+    RecordingHost host;
+    const std::string byPosition = RunInMemory(kOddFile, 25, host).first;
+    run = RunConverter("--strict " + Quoted(in));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("odd.sub")), byPosition);
+    EXPECT_EQ(run.err, "lumetta-convert: " + in +
+                           ":5: the reading by position gets out of step here: subtitle 2, two blank lines, the "
+                           "second taken as a counter line; without --strict it is read by content\n");
+    // A well-formed file draws no warning.
+    WriteBytes(in, "1\n00:00:01,000 --> 00:00:02,000\nA\n");
+    EXPECT_EQ(RunConverter("--strict " + Quoted(in)).err, "");
+}
+
+TEST(LumettaConvertReading, InputWithoutSubtitleLeavesNothing) {
+    TempDir dir;
+    WriteBytes(dir.File("notes.srt"), "shopping list\nmilk\n");
+    Finished run = RunConverter(Quoted(dir.File("notes.srt")));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("notes.srt") + ":1: no time line for this subtitle; skipped\n"
+                       "lumetta-convert: " + dir.File("notes.srt") + ": no subtitle found\n");
+    EXPECT_FALSE(FileExists(dir.File("notes.sub")));
+    // An empty input is no error: it has no lines to find a subtitle in.
+    WriteBytes(dir.File("empty.srt"), "");
+    EXPECT_EQ(RunConverter(Quoted(dir.File("empty.srt"))).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("empty.sub")), "");
+    // By position, as ever, an empty output and status 0.
+    EXPECT_EQ(RunConverter("--strict " + Quoted(dir.File("notes.srt"))).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("notes.sub")), "");
+}
+
+TEST(LumettaConvertReading, CheckTellsEveryPlace) {
+    TempDir dir;
+    const std::string odd = dir.File("odd.srt");
+    const std::string good = dir.File("good.srt");
+    const std::string utf16 = dir.File("utf16.srt");
+    WriteBytes(odd, kOddFile);
+    WriteBytes(good, "\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nB\r\n");
+    WriteBytes(utf16, std::string("\xFF\xFE" "1\0\n\0" "0\0:\0" "0\0:\0" "1\0 \0-\0-\0>\0 \0" "0\0:\0" "0\0:\0" "2\0\n\0"
+                                  "A\0\n\0", 42));
+    // --check writes to standard output, here to the captured stream.
+    Finished run = RunConverter("--check " + Quoted(good) + " >&2");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    run = RunConverter("--check " + Quoted(good) + " " + Quoted(odd) + " " + Quoted(utf16) + " >&2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, odd + ":5: two blank lines between subtitles\n" +
+                       odd + ":7: line before the time line skipped: Subtitles\n" +
+                       odd + ":8: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
+                       odd + ":10: blank line holding spaces or tabs\n" +
+                       odd + ":11: subtitle without a counter line\n" +
+                       odd + ":14: two blank lines between subtitles\n" +
+                       odd + ":15: no time line for this subtitle; skipped\n" +
+                       utf16 + ":1: UTF-16 (little-endian) text\n" +
+                       utf16 + ":2: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n");
+    EXPECT_FALSE(FileExists(dir.File("odd.sub")));
+    EXPECT_FALSE(FileExists(dir.File("good.sub")));
+
+    // With --strict, also where the reading by position goes wrong.
+    run = RunConverter("--check --strict " + Quoted(utf16) + " >&2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, utf16 + ":1: UTF-16 (little-endian) text\n" +
+                       utf16 + ":1: the reading by position gets out of step here: subtitle 1, UTF-16 or UTF-32 "
+                               "text, read as bytes\n" +
+                       utf16 + ":2: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
+                       utf16 + ":2: the reading by position gets out of step here: subtitle 1, the time line "
+                               "does not read\n");
+}
+
+}  // namespace

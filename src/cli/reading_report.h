@@ -1,0 +1,47 @@
+// How lumetta-convert tells what the reading of one INPUT found: warnings
+// as they come, the repairs under -v, and for --check every place where
+// the file is not well formed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reading_notes.h"
+
+class ReadingReport : public ReadingNotes {
+public:
+    enum class Use {
+        Convert,  // read by content: warnings at once, repairs listed at the end under -v
+        Strict,   // read by position: the first place where it gets out of step
+        Check,    // every note, in the order of the lines, on standard output
+    };
+    // `name` as messages name the INPUT; `beforeWarning` clears the way
+    // for a warning on standard error (a progress bar).
+    ReadingReport(std::string name, Use use, bool verbose, std::function<void()> beforeWarning = {})
+        : name_(std::move(name)), use_(use), verbose_(verbose), beforeWarning_(std::move(beforeWarning)) {}
+
+    void Note(ReadingNote note, std::int64_t line, std::string_view detail) override;
+    // After the run: the list of repairs (Convert, -v) or of places (Check).
+    void Finish();
+    // Whether anything was noted (Check: the file is not well formed).
+    bool NotedAny() const { return notedAny_; }
+
+private:
+    struct Place {
+        std::int64_t line;
+        std::string text;
+        ReadingNote note;
+        std::int64_t times;
+    };
+
+    std::string name_;
+    Use use_;
+    bool verbose_;
+    std::function<void()> beforeWarning_;
+    bool notedAny_ = false;
+    bool outOfStepTold_ = false;
+    std::vector<Place> places_;  // Check: every one; Convert: the first of each repair, counted
+};

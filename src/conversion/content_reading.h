@@ -1,0 +1,409 @@
+// The reading of an .srt text by the content of its lines: where a record
+// starts, which lines are its text and where that text ends, for files
+// that do not keep the usual layout (no counters, blank lines missing,
+// doubled or holding spaces, label lines, other shapes of time line).
+//
+// The record loop asks it for the next record and then for the next text
+// line of that record, as it asks the reading by position. To decide
+// whether a blank or a digit line ends a text it looks ahead at most two
+// lines; only those few lines are copied, and only while undecided. The
+// usual line of the usual record is told apart inline; the rest goes
+// apart (the members marked noinline), lines it looked at put back.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "reading_notes.h"
+#include "srt_line_kinds.h"
+#include "text_stream.h"  // TextReader::Result
+#include "time_codes.h"   // WholeTimeFields
+#include "time_line.h"    // ReadUsualTimeLine
+
+// A line handed out: its text as read (a NUL byte not yet cut), and
+// whether it is the feed's latest line, still standing where the feed
+// put it, rather than a copy kept here.
+struct ContentLine {
+    std::string_view text{""};  // never a null pointer, which no copy may be given
+    bool isFeedLine = false;
+};
+
+// `Feed` gives the lines one by one: TextReader::Result NextLine(std::string_view&),
+// Error also for an interruption. A template, so that the usual lines of
+// the usual record are told apart inline, in the reading's own loop; what
+// is unusual goes apart.
+template <class Feed>
+class ContentReading {
+public:
+    using Result = TextReader::Result;
+    // `notes` may be null.
+    ContentReading(Feed& feed, ReadingNotes* notes) : feed_(feed), notes_(notes) {}
+    ContentReading(const ContentReading&) = delete;
+    ContentReading& operator=(const ContentReading&) = delete;
+
+    // The next record: its time fields (valid until the next call) and its
+    // first text line (empty text when it has none). End when no record is
+    // left.
+    Result NextRecord(const WholeTimeFields*& whole, ContentLine& first);
+    // The record's next text line; End after its last.
+    Result NextText(ContentLine& line);
+
+    std::int64_t LinesRead() const { return linesRead_; }
+    std::int64_t Subtitles() const { return subtitles_; }
+
+private:
+    struct KeptLine {
+        std::string text;
+        std::int64_t number;
+    };
+    enum class Start { Record, NotRecord, Error };
+
+    // Nothing looked at ahead or pending: the next line from the feed is
+    // the next line of the text, unless it is told otherwise.
+    bool Settled() const { return !textEnded_ && !blankToGive_ && !blankPending_ && putBack_.empty(); }
+    Result EndOfUsualText(ContentLine& line);
+    [[gnu::noinline]] Result NextTextApart(ContentLine& line);
+    Result Take(ContentLine& line, std::int64_t& number);
+    void PutBack(std::string_view text, std::int64_t number);
+    [[gnu::noinline]] Result FindRecord();
+    Result SkipRecord();
+    Start RecordStartsAt(ContentLine& line, std::int64_t number, bool labelAllowed);
+    Result TimeLineAhead(bool labelAllowed, bool& found);
+    bool TakeTimeLine(std::string_view line, std::int64_t number);
+    void Note(ReadingNote note, std::int64_t line, std::string_view detail = {}) {
+        if (notes_) notes_->Note(note, line, detail);
+    }
+
+    Feed& feed_;
+    ReadingNotes* const notes_;
+    std::int64_t linesRead_ = 0;
+    std::int64_t subtitles_ = 0;
+    std::deque<KeptLine> putBack_;  // lines looked at ahead, to be taken again
+    std::string taken_;             // the put-back line taken last
+    std::string candidate_;         // a digit line while it is looked past
+    char shortCounter_[16];
+    std::string label_;
+    // The record found while ending the text before it.
+    bool recordAhead_ = false;
+    // The fields of the record handed out last and of the one found ahead,
+    // by turns, so that the first stay where they were read until the next
+    // record (a copy loaded right after the small stores that made it
+    // would wait for them).
+    WholeTimeFields times_[2]{};
+    int aheadIndex_ = 0;
+    WholeTimeFields& Ahead() { return times_[aheadIndex_]; }
+    std::int64_t aheadLine_ = 0;    // its time line
+    // Within a record's text.
+    bool textEnded_ = true;
+    bool atTextStart_ = false;
+    bool blankBeforeText_ = false;  // blank lines dropped before the text
+    bool blankPending_ = false;  // a blank line after the text's last line so far
+    bool blankToGive_ = false;   // ... kept inside the text: handed out before held_
+    ContentLine held_;
+    bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
+};
+
+template <class Feed>
+typename ContentReading<Feed>::Result ContentReading<Feed>::Take(ContentLine& line, std::int64_t& number) {
+    if (!putBack_.empty()) {
+        taken_ = std::move(putBack_.front().text);
+        number = putBack_.front().number;
+        putBack_.pop_front();
+        line = ContentLine{taken_, false};
+        return Result::Line;
+    }
+    Result read = feed_.NextLine(line.text);
+    line.isFeedLine = true;
+    if (read == Result::Line) number = ++linesRead_;
+    return read;
+}
+
+// Copied first: `text` may be the put-back line taken last.
+template <class Feed>
+void ContentReading<Feed>::PutBack(std::string_view text, std::int64_t number) {
+    KeptLine kept{std::string(text), number};
+    putBack_.push_front(std::move(kept));
+}
+
+template <class Feed>
+bool ContentReading<Feed>::TakeTimeLine(std::string_view line, std::int64_t number) {
+    TimeShape shape = ReadTimeLineByContent(line, Ahead());
+    if (shape == TimeShape::None) return false;
+    if (shape == TimeShape::Other) Note(ReadingNote::OtherTimeShape, number);
+    recordAhead_ = true;
+    aheadLine_ = number;
+    return true;
+}
+
+template <class Feed>
+typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const WholeTimeFields*& whole,
+                                                                      ContentLine& first) {
+    if (!recordAhead_) {
+        Result found = FindRecord();
+        if (found != Result::Line) return found;
+    }
+    recordAhead_ = false;
+    whole = &times_[aheadIndex_];
+    aheadIndex_ ^= 1;
+    const std::int64_t timeLine = aheadLine_;
+    ++subtitles_;
+    textEnded_ = false;
+    atTextStart_ = true;
+    blankPending_ = false;
+    blankBeforeText_ = false;
+    blankToGive_ = false;
+    Result read = NextText(first);
+    if (read == Result::Error) return read;
+    if (read == Result::End) {
+        first = ContentLine{};
+        Note(ReadingNote::EmptyText, timeLine);
+    }
+    return Result::Line;
+}
+
+// The usual text line (one that begins with neither white space nor a
+// digit) is told at once, and so is the usual end of a text: an empty
+// line, a counter line and a usual time line.
+template <class Feed>
+inline typename ContentReading<Feed>::Result ContentReading<Feed>::NextText(ContentLine& line) {
+    if (!Settled()) return NextTextApart(line);
+    Result read = feed_.NextLine(line.text);
+    if (read != Result::Line) {
+        textEnded_ = true;
+        return read;
+    }
+    ++linesRead_;
+    line.isFeedLine = true;
+    if (IsPlainTextLine(line.text)) {
+        atTextStart_ = false;
+        return read;
+    }
+    if (line.text.empty() && !atTextStart_) return EndOfUsualText(line);
+    PutBack(line.text, linesRead_);
+    return NextTextApart(line);
+}
+
+// After an empty line in a text. What is not the usual start of a record
+// is put back for the reading apart, with the blank line pending.
+template <class Feed>
+inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualText(ContentLine& line) {
+    std::string_view next;
+    Result read = feed_.NextLine(next);
+    if (read == Result::Error) return read;
+    if (read == Result::End) {
+        textEnded_ = true;
+        return read;
+    }
+    const std::int64_t counterNumber = ++linesRead_;
+    if (IsCounterLine(next)) {
+        // Kept while the time line is read: the usual counter in a few bytes here.
+        std::string_view counter;
+        if (next.size() <= sizeof shortCounter_) {
+            std::memcpy(shortCounter_, next.data(), next.size());
+            counter = std::string_view(shortCounter_, next.size());
+        } else {
+            candidate_.assign(next);
+            counter = candidate_;
+        }
+        read = feed_.NextLine(next);
+        if (read == Result::Error) return read;
+        if (read == Result::Line) {
+            ++linesRead_;
+            if (ReadUsualTimeLine(next, Ahead())) {
+                recordAhead_ = true;
+                aheadLine_ = linesRead_;
+                textEnded_ = true;
+                return Result::End;
+            }
+            PutBack(next, linesRead_);
+        }
+        PutBack(counter, counterNumber);
+    } else {
+        PutBack(next, counterNumber);
+    }
+    blankPending_ = true;
+    return NextTextApart(line);
+}
+
+// A text runs from the line after its time line to a blank line that the
+// end of the input, another blank line or the start of a record follows.
+// The start of a record (a time line, or a counter line and a time line)
+// also ends it without a blank line. Blank lines before it are dropped.
+template <class Feed>
+typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(ContentLine& line) {
+    if (textEnded_) return Result::End;
+    if (blankToGive_) {
+        blankToGive_ = false;
+        line = held_;
+        return Result::Line;
+    }
+    for (;;) {
+        std::int64_t number = 0;
+        Result read = Take(line, number);
+        if (read != Result::Line) {
+            textEnded_ = true;
+            return read;
+        }
+        if (IsBlankLine(line.text)) {
+            if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
+            if (atTextStart_) {
+                Note(ReadingNote::BlankLineBeforeText, number);
+                blankBeforeText_ = true;
+            } else if (blankPending_) {
+                Note(ReadingNote::ExtraBlankLines, number);
+                extraBlanksNoted_ = true;
+                textEnded_ = true;
+                return Result::End;
+            }
+            blankPending_ = !atTextStart_;
+            continue;
+        }
+        if (MayBeCounterOrTime(line.text)) {
+            Start start = RecordStartsAt(line, number, blankPending_);
+            if (start == Start::Error) return Result::Error;
+            if (start == Start::Record) {
+                if (!blankPending_ && !blankBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
+                textEnded_ = true;
+                return Result::End;
+            }
+        }
+        atTextStart_ = false;
+        if (blankPending_) {
+            // The blank line stays in the text: an empty line first, then this one.
+            Note(ReadingNote::BlankLineInText, number - 1);
+            blankPending_ = false;
+            blankToGive_ = true;
+            held_ = line;
+            line = ContentLine{};
+        }
+        return Result::Line;
+    }
+}
+
+// Whether `line`, a line of a text that begins with a digit, starts the
+// next record: a time line, or a counter line that a time line follows
+// (after a blank line, also one label line later). If not, `line` is
+// given back as it was, and whatever was looked at after it is taken
+// again next.
+template <class Feed>
+typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(ContentLine& line,
+                                                                          std::int64_t number,
+                                                                          bool labelAllowed) {
+    // A counter line, the usual case, is never a time line as well.
+    if (!IsCounterLine(line.text)) {
+        if (!TakeTimeLine(line.text, number)) return Start::NotRecord;
+        Note(ReadingNote::NoCounterLine, number);
+        return Start::Record;
+    }
+    candidate_.assign(line.text);
+    bool found = false;
+    if (TimeLineAhead(labelAllowed, found) == Result::Error) return Start::Error;
+    if (found) return Start::Record;
+    line = ContentLine{candidate_, false};
+    return Start::NotRecord;
+}
+
+// After a counter line (or a line in its place): whether its time line
+// comes next, or, with `labelAllowed`, one line later. What is looked at
+// is put back when it is not.
+template <class Feed>
+typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool labelAllowed, bool& found) {
+    ContentLine next;
+    std::int64_t nextNumber = 0;
+    Result read = Take(next, nextNumber);
+    if (read != Result::Line) return read;
+    if (TakeTimeLine(next.text, nextNumber)) {
+        found = true;
+        return read;
+    }
+    if (!labelAllowed || IsBlankLine(next.text)) {
+        PutBack(next.text, nextNumber);
+        return read;
+    }
+    label_.assign(next.text);
+    ContentLine after;
+    std::int64_t afterNumber = 0;
+    read = Take(after, afterNumber);
+    if (read == Result::Error) return read;
+    if (read == Result::Line) {
+        if (TakeTimeLine(after.text, afterNumber)) {
+            Note(ReadingNote::LabelLineSkipped, nextNumber, label_);
+            found = true;
+            return read;
+        }
+        PutBack(after.text, afterNumber);
+    }
+    PutBack(label_, nextNumber);
+    return Result::Line;
+}
+
+// Where a record is expected: blank lines are passed over; a time line
+// starts a record without a counter; a counter line starts one when its
+// time line follows, also one label line later. A line before a time line
+// is a label; anything else is a record without a time line, skipped.
+template <class Feed>
+typename ContentReading<Feed>::Result ContentReading<Feed>::FindRecord() {
+    bool inBlankRun = false;
+    for (;;) {
+        ContentLine line;
+        std::int64_t number = 0;
+        Result read = Take(line, number);
+        if (read != Result::Line) return read;
+        if (IsBlankLine(line.text)) {
+            if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
+            if (!inBlankRun && !extraBlanksNoted_)
+                Note(subtitles_ == 0 ? ReadingNote::LeadingBlankLines : ReadingNote::ExtraBlankLines, number);
+            inBlankRun = true;
+            continue;
+        }
+        inBlankRun = false;
+        extraBlanksNoted_ = false;
+        const bool counter = IsCounterLine(line.text);
+        if (!counter && TakeTimeLine(line.text, number)) {
+            Note(ReadingNote::NoCounterLine, number);
+            return Result::Line;
+        }
+        candidate_.assign(line.text);
+        bool found = false;
+        read = TimeLineAhead(counter, found);
+        if (read == Result::Error) return read;
+        if (found) {
+            if (!counter) {
+                Note(ReadingNote::LabelLineSkipped, number, candidate_);
+                Note(ReadingNote::NoCounterLine, aheadLine_);
+            }
+            return Result::Line;
+        }
+        // The line that would be the time line, put back, tells why.
+        auto hasArrow = [](std::string_view text) { return text.find("->") != std::string_view::npos; };
+        std::int64_t timeLine = number;
+        if (!hasArrow(candidate_) && !putBack_.empty() && hasArrow(putBack_.front().text))
+            timeLine = putBack_.front().number;
+        const bool unread = timeLine != number || hasArrow(candidate_);
+        Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
+        read = SkipRecord();
+        if (read != Result::Line) return read;
+    }
+}
+
+// The rest of a record that cannot be read: up to a blank line, or to a
+// counter or time line, which may start the next record and is taken again.
+template <class Feed>
+typename ContentReading<Feed>::Result ContentReading<Feed>::SkipRecord() {
+    for (;;) {
+        ContentLine line;
+        std::int64_t number = 0;
+        Result read = Take(line, number);
+        if (read != Result::Line) return read;
+        if (IsBlankLine(line.text)) return read;
+        WholeTimeFields unused;
+        if (MayBeCounterOrTime(line.text) &&
+            (IsCounterLine(line.text) || ReadTimeLineByContent(line.text, unused) != TimeShape::None)) {
+            PutBack(line.text, number);
+            return read;
+        }
+    }
+}

@@ -1,0 +1,101 @@
+// Well-formed .srt files, for the tests and fuzz targets that hold both
+// readings to the same output on them. Well formed: every record is a
+// counter line of digits, a time line of the usual shape, one or more text
+// lines that are neither blank nor time lines, and one empty line (the
+// last may be missing); LF or CR LF line ends; a UTF-8 byte-order mark
+// allowed; no CR elsewhere and no Ctrl-Z.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "srt_line_kinds.h"
+#include "time_line.h"
+
+// By the definition above, line by line.
+inline bool IsWellFormedSrt(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.empty()) return false;
+    enum { Counter, Time, FirstText, Text } expected = Counter;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t lf = text.find('\n', at);
+        std::string_view line = text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at);
+        at = lf == std::string_view::npos ? text.size() : lf + 1;
+        if (line.ends_with('\r') && lf != std::string_view::npos) line.remove_suffix(1);
+        if (line.find('\r') != std::string_view::npos || line.find('\x1a') != std::string_view::npos) return false;
+        WholeTimeFields whole;
+        switch (expected) {
+            case Counter:
+                if (line.empty() || line.find_first_not_of("0123456789") != std::string_view::npos) return false;
+                expected = Time;
+                break;
+            case Time:
+                if (!ReadUsualTimeLine(line, whole)) return false;
+                expected = FirstText;
+                break;
+            case FirstText:
+            case Text:
+                if (line.empty() && expected == Text) {
+                    expected = Counter;
+                    break;
+                }
+                if (IsBlankLine(line) || ReadTimeLineByContent(line, whole) != TimeShape::None) return false;
+                expected = Text;
+                break;
+        }
+    }
+    return expected == Counter || expected == Text;
+}
+
+// A well-formed file made from a stream of bytes (`next` gives one byte
+// at a time, 0 once they run out), so that a fuzzer's input and a seeded
+// generator both serve.
+template <class NextByte>
+std::string BuildWellFormedSrt(NextByte next) {
+    std::string srt;
+    if (next() % 8 == 0) srt += "\xEF\xBB\xBF";
+    const int records = 1 + next() % 24;
+    const bool crLf = next() % 2 == 0;
+    auto end = [&] { srt += crLf || next() % 16 == 0 ? "\r\n" : "\n"; };
+    std::uint32_t ms = next() * 997u;
+    for (int r = 0; r < records; ++r) {
+        srt += std::to_string(next() % 4 == 0 ? next() * 1000 + r : r + 1);
+        end();
+        const int hourDigits = 1 + next() % 4 / 3;  // 1 or 2, now and then more
+        const std::uint32_t start = ms + next() * 37u;
+        const std::uint32_t stop = start + next() * 41u;
+        ms = stop;
+        char line[96];
+        auto clock = [&](std::uint32_t t, char* out) {
+            return std::snprintf(out, 40, "%0*u:%02u:%02u,%03u", hourDigits, t / 3600000 % 10000, t / 60000 % 60,
+                                 t / 1000 % 60, t % 1000);
+        };
+        int n = clock(start, line);
+        n += std::snprintf(line + n, 8, " --> ");
+        clock(stop, line + n);
+        srt += line;
+        if (next() % 8 == 0) srt += "  X1:100 X2:600 Y1:40 Y2:80";
+        end();
+        const int lines = 1 + next() % 3;
+        for (int l = 0; l < lines; ++l) {
+            std::string text;
+            const int length = 1 + next() % 40;
+            static const char kPieces[][4] = {"a", "b", "Z", " ", "7", "0", ":", ",", "-", ">", "|", "{",
+                                              "}", "<", "i", ".", "\t", "\xC3\xA9", "\xC2\xA0", "\0"};
+            for (int c = 0; c < length; ++c) {
+                const std::uint8_t pick = next() % (sizeof kPieces / sizeof *kPieces);
+                text += pick == 19 ? std::string(1, '\0') : std::string(kPieces[pick]);
+            }
+            WholeTimeFields whole;
+            if (IsBlankLine(text) || ReadTimeLineByContent(text, whole) != TimeShape::None) text = "x" + text;
+            srt += text;
+            end();
+        }
+        if (r + 1 < records || next() % 2 == 0) end();
+    }
+    return srt;
+}
