@@ -1,7 +1,6 @@
 #include "convert_file.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "convert_run.h"
 #include "output_part.h"
@@ -279,13 +278,3 @@ std::string SecondPartName(const std::string& outputPath) {
     return SecondPartName(outputPath, FolderSeparators());
 }
 
-// The first LF or NUL, whichever comes first.
-std::string_view CutAtNewline(std::string_view line) {
-    if (line.empty()) return line;
-    std::size_t end = line.size();
-    for (char stop : {'\n', '\0'}) {
-        if (const void* at = std::memchr(line.data(), stop, end))
-            end = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
-    }
-    return line.substr(0, end);
-}

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "convert_host.h"
 #include "run_options.h"
@@ -43,7 +42,3 @@ std::string SecondPartName(const std::string& outputPath);
 // The same rule with the folder separators given explicitly, so both
 // platforms' rules can be exercised anywhere.
 std::string SecondPartName(const std::string& outputPath, const char* folderSeparators);
-
-// A line's text without its line end: everything before the first LF or NUL
-// byte. A text without either is all text.
-std::string_view CutAtNewline(std::string_view line);

@@ -175,15 +175,4 @@ TEST(SecondPartName, OneBeforeTheFirstDotOfTheFileName) {
     EXPECT_EQ(SecondPartName(longPath), longPath.substr(0, longPath.size() - 4) + "1.sub");
 }
 
-TEST(CutAtNewline, EndsTheTextAtItsLineEnd) {
-    const struct {
-        std::string line, text;
-    } cases[] = {
-        {"Hello\n", "Hello"}, {"Hello", "Hello"}, {"\n", ""},
-        {"a\nb\n", "a"},      {std::string("a\0b\n", 4), "a"}, {"", ""},
-        {std::string(20, 'x') + "\n", std::string(20, 'x')}, {std::string(19, 'y') + std::string("\0\n", 2), std::string(19, 'y')},
-    };
-    for (const auto& c : cases) EXPECT_EQ(CutAtNewline(c.line), c.text) << testing::PrintToString(c.line);
-}
-
 }  // namespace

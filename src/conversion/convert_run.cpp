@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "content_reading.h"
-#include "convert_file.h"  // CutAtNewline
 #include "decoding_source.h"
 #include "number_text.h"
 #include "reading_notes.h"
@@ -237,7 +236,7 @@ template <Reading R>
 std::string_view RecordRun::LineText() const {
     if constexpr (R == Reading::Content) {
         if (contentLine_.isFeedLine) return TextOf(contentLine_.text);
-        return CutAtNewline(contentLine_.text);
+        return TextBeforeNul(contentLine_.text);
     } else {
         return TextOf(line_);
     }
@@ -318,7 +317,7 @@ bool RecordRun::WritePartHeader() {
 // The text of a line as read (its end already gone): up to a NUL byte.
 // A line from a block without NUL bytes is all text, which saves a search.
 std::string_view RecordRun::TextOf(std::string_view line) const {
-    return reader_.LineMayHoldNul() ? CutAtNewline(line) : line;
+    return reader_.LineMayHoldNul() ? TextBeforeNul(line) : line;
 }
 
 // Straight into the writer's block where it has room, else put together

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert_file.h"
+#include "run_options.h"  // SubtitleTextFilter
 
 class MarkupFilter final : public SubtitleTextFilter {
 public:

@@ -195,6 +195,16 @@ TEST(TextReader, ReadErrorIsNotTheEnd) {
     EXPECT_EQ(all.last, TextReader::Result::Error);
 }
 
+TEST(TextBeforeNul, EndsTheTextAtItsFirstNul) {
+    const struct {
+        std::string line, text;
+    } cases[] = {
+        {"Hello", "Hello"}, {"", ""}, {std::string("a\0b", 3), "a"}, {std::string("\0", 1), ""},
+        {std::string(19, 'y') + std::string("\0z\0", 3), std::string(19, 'y')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextBeforeNul(c.line), c.text) << testing::PrintToString(c.line);
+}
+
 TEST(TextWriter, EveryLfBecomesCrLf) {
     MemorySink sink;
     TextWriter writer(sink, 3);  // tiny blocks: a CR LF pair may straddle two
