@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "ascii_digit.h"
 #include "exception.h"
 #include "fuzz_check.h"
 #include "number_text.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 
 bool AllOf(std::string_view text, bool (*test)(char)) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "file_name_start.h"
+
 const char* const kUsageText =
     "Usage: lumetta-convert [OPTION]... INPUT...\n"
     "Convert .srt subtitle files into MicroDVD .sub files.\n"
@@ -169,8 +171,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string DefaultOutputName(const std::string& input, const char* folderSeparators) {
-    std::size_t last = input.find_last_of(folderSeparators);
-    std::size_t nameStart = last == std::string::npos ? 0 : last + 1;
+    const std::size_t nameStart = FileNameStart(input, folderSeparators);
     std::size_t dot = input.rfind('.');
     // A leading dot names a hidden file; it starts no extension.
     if (dot == std::string::npos || dot <= nameStart) return input + ".sub";

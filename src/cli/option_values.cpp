@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ascii_digit.h"
 #include "cli_options.h"
 #include "exception.h"
 #include "number_text.h"
@@ -10,8 +11,6 @@
 #include "time_codes.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A digit before any exponent letter, and one right after it (behind its
 // sign): the window reads "." as 0 and "1e" as 1.

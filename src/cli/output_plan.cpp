@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "convert_file.h"
+#include "file_name_start.h"
 #include "file_system.h"
 #include "number_text.h"
 #include "raw_file.h"
@@ -37,15 +38,16 @@ Place PlaceOf(const std::string& named, const char* folderSeparators) {
     if (FileIdentity file = IdentityOfPath(named); file.known)
         return {Place::Kind::ExistingFile, file.volume, file.index, ""};
     const std::string path = DanglingLinkTarget(named);
-    std::size_t last = path.find_last_of(folderSeparators);
+    const std::size_t nameStart = FileNameStart(path, folderSeparators);
     std::string folder = ".";
-    if (last != std::string::npos) {
+    if (nameStart != 0) {
+        const std::size_t last = nameStart - 1;
         folder = path.substr(0, last);
         // The root ("/", "C:\") and a drive's current folder ("C:") keep their separator.
         if (folder.empty() || folder.back() == ':' || path[last] == ':') folder = path.substr(0, last + 1);
     }
     if (FileIdentity in = IdentityOfFolder(folder); in.known)
-        return {Place::Kind::NameInFolder, in.volume, in.index, NameAsCompared(path.substr(last + 1))};
+        return {Place::Kind::NameInFolder, in.volume, in.index, NameAsCompared(path.substr(nameStart))};
     return {Place::Kind::PathAlone, 0, 0, path};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "convert_run.h"
+#include "file_name_start.h"
 #include "output_part.h"
 #include "raw_file.h"
 
@@ -51,7 +52,7 @@ private:
     bool PutInPlace(OutputPart& part, const std::string& path);
     RawFile& Output() { return options_.standardOutput ? standardOutput_ : parts_[switched_ ? 1 : 0].file(); }
     const std::string& PartPath() const { return switched_ ? secondPartPath_ : outputPath_; }
-    bool Interrupted() const { return options_.interrupted != nullptr && *options_.interrupted != 0; }
+    bool Interrupted() const { return InterruptionFlag(options_) != 0; }
     void Fail(const char* status, const std::string& path, const std::string& reason = std::string());
     void Abandon();
     void CloseAll();
@@ -267,9 +268,7 @@ int ConvertFile(const std::string& inputPath, const std::string& outputPath, flo
 }
 
 std::string SecondPartName(const std::string& outputPath, const char* folderSeparators) {
-    std::size_t lastSeparator = outputPath.find_last_of(folderSeparators);
-    std::size_t nameStart = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
-    std::size_t dot = outputPath.find('.', nameStart);
+    std::size_t dot = outputPath.find('.', FileNameStart(outputPath, folderSeparators));
     if (dot == std::string::npos) dot = outputPath.size();
     return outputPath.substr(0, dot) + "1" + outputPath.substr(dot);
 }

@@ -47,10 +47,10 @@ public:
           host_(host),
           options_(options),
           rate_(rate),
-          inputSize_(inputSize > 0 ? inputSize : 0),
+          inputSize_(inputSize),
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
           splitThreshold_(splitThreshold),
-          interrupted_(options.interrupted != nullptr ? options.interrupted : &kNeverInterrupted) {}
+          interrupted_(InterruptionFlag(options)) {}
 
     RunEnd Run();
 
@@ -92,7 +92,7 @@ private:
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
-    bool Interrupted() const { return *interrupted_ != 0; }
+    bool Interrupted() const { return interrupted_ != 0; }
     // The checks of the checked reading by position: the usual line is
     // told at once, the rest apart.
     void CheckCounterLine() {
@@ -123,9 +123,7 @@ private:
     std::int32_t endFrame_ = 0;
     const std::int32_t splitThreshold_;  // 0: never switch
     bool switched_ = false;
-    // Looked at after every read: a flag that is always there saves a test.
-    static constexpr std::sig_atomic_t kNeverInterrupted = 0;
-    const volatile std::sig_atomic_t* const interrupted_;
+    const volatile std::sig_atomic_t& interrupted_;  // looked at after every read
     // The reading by content, and the line it gave last.
     Feed feed_{*this};
     std::optional<ContentReading<Feed>> content_;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_name_start.h"
 #include "identity_of_status.h"
 
 namespace {
@@ -14,15 +15,9 @@ namespace {
 constexpr int kMostLinks = 40;
 
 // The folder part of a path with its last "/", "" when it has none.
-std::string FolderPart(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+std::string FolderPart(const std::string& path) { return path.substr(0, FileNameStart(path, "/")); }
 
-std::string NamePart(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string NamePart(const std::string& path) { return path.substr(FileNameStart(path, "/")); }
 
 // Follows `path` through symbolic links to the path of the file at their
 // end, which need not exist. Fills `status` and returns 1 when it exists, 0

@@ -2,20 +2,18 @@
 
 #include <windows.h>
 
+#include "file_name_start.h"
+
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The folder part of a path with its last separator, "" when it has none.
 std::string FolderPart(const std::string& path) {
-    std::size_t last = path.find_last_of(FolderSeparators());
-    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+    return path.substr(0, FileNameStart(path, FolderSeparators()));
 }
 
-std::string NamePart(const std::string& path) {
-    std::size_t last = path.find_last_of(FolderSeparators());
-    return last == std::string::npos ? path : path.substr(last + 1);
-}
+std::string NamePart(const std::string& path) { return path.substr(FileNameStart(path, FolderSeparators())); }
 
 }  // namespace
 

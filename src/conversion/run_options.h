@@ -69,6 +69,13 @@ struct RunOptions {
     OutputOpener openOutput;
 };
 
+// The flag a run looks at for an interruption: the one given, else one that
+// is never set, so that each look needs no test of the pointer.
+inline constexpr std::sig_atomic_t kNeverInterrupted = 0;
+inline const volatile std::sig_atomic_t& InterruptionFlag(const RunOptions& options) {
+    return options.interrupted != nullptr ? *options.interrupted : kNeverInterrupted;
+}
+
 inline constexpr const char* kInterrupted = "interrupted";
 // The failure reason of a run that met a line longer than any subtitle's.
 inline constexpr const char* kLineTooLong = "a line of more than 16 MiB: not a subtitle file";

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ascii_digit.h"
 #include "time_line.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // Reads the time line's text from `at`, keeping its place.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "ascii_digit.h"
 #include "decimal_number.h"
 
 #if defined(__SSE2__)
@@ -16,7 +17,6 @@ namespace {
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* SkipSpaces(const char* p) {
     while (IsSpace(*p)) ++p;

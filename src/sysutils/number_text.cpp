@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "ascii_digit.h"
 #include "decimal_number.h"
 #include "exception.h"
 #include "listed_rates.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
     if (IsDigit(c)) return c - '0';
