@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // And the run's way over a line as read, whichever of the two it takes;
     // up to a NUL, since a line in the input has none after it.
     TimeLineFields asRead(UntouchedFields());
-    const bool readUsual = asRead.Read(std::string_view(text.c_str()));
+    asRead.Read(std::string_view(text.c_str()));
+    const bool readUsual = asRead.LastReadAsUsual();
     if (text.find('\0') == std::string::npos) FUZZ_CHECK(readUsual == usual);
     const TimeFields asReadFields = asRead.Fields();
     for (int i = 0; i < 8; ++i) FUZZ_CHECK(SameBits(asReadFields[i], fields[i]));
@@ -106,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // extended arithmetic's frames.
         const WholeTimeRate wholeRate(rate);
         std::int32_t start = 0, end = 0;
-        TimeLineToFrames(fields, wholeRate, start, end);
+        FramesOfTimeLine(fields, wholeRate, start, end);
         FUZZ_CHECK(start == TimeToFrame(fields[0], fields[1], fields[2], fields[3], rate));
         FUZZ_CHECK(end == TimeToFrame(fields[4], fields[5], fields[6], fields[7], rate));
         if (usual) {
             std::int32_t wholeStart = 0, wholeEnd = 0;
-            TimeLineToFrames(inPlaceWhole, wholeRate, wholeStart, wholeEnd);
+            FramesOfWholeTimeLine(inPlaceWhole, wholeRate, wholeStart, wholeEnd);
             FUZZ_CHECK(wholeStart == start && wholeEnd == end);
         }
         // A time code of whole seconds alone reaches the split threshold of

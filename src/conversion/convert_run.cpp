@@ -46,7 +46,7 @@ public:
           secondPart_(secondPart),
           host_(host),
           options_(options),
-          rate_(rate),
+          decomposedRate_(rate),
           inputSize_(inputSize),
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
           splitThreshold_(splitThreshold),
@@ -111,7 +111,7 @@ private:
     SecondPartOpener& secondPart_;
     ConvertHost& host_;
     const RunOptions& options_;
-    const WholeTimeRate rate_;
+    const WholeTimeRate decomposedRate_;  // the rate taken apart once for the integer frames
     const std::int64_t inputSize_;
     std::int32_t percent_ = 0;
     static constexpr std::int64_t kNever = INT64_MAX;
@@ -183,7 +183,7 @@ TextReader::Result RecordRun::NextRecord() {
     if constexpr (R == Reading::Content) {
         const WholeTimeFields* times = nullptr;
         TextReader::Result read = content_->NextRecord(times, contentLine_);
-        if (read == TextReader::Result::Line) TimeLineToFrames(*times, rate_, startFrame_, endFrame_);
+        if (read == TextReader::Result::Line) FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
         return read;
     } else {
         TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
@@ -192,12 +192,9 @@ TextReader::Result RecordRun::NextRecord() {
 
         read = ReadPositionLine<R>();
         if (read != TextReader::Result::Line) return read;
-        if (times_.Read(line_)) {
-            TimeLineToFrames(times_.Whole(), rate_, startFrame_, endFrame_);
-        } else {
-            TimeLineToFrames(times_.Fields(), rate_, startFrame_, endFrame_);
-            if constexpr (R == Reading::CheckedPosition) CheckTimeLine();
-        }
+        times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
+        if constexpr (R == Reading::CheckedPosition)
+            if (!times_.LastReadAsUsual()) CheckTimeLine();
 
         read = ReadPositionLine<R>();
         if constexpr (R == Reading::CheckedPosition)

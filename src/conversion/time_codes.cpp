@@ -85,11 +85,11 @@ std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate) {
 }
 
 // The usual whole fields go the integer way.
-void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& wholeRate,
+void FramesOfTimeLine(const TimeFields& fields, const WholeTimeRate& wholeRate,
                       std::int32_t& startFrame, std::int32_t& endFrame) {
     WholeTimeFields whole;
     if (AsWholeTimeFields(fields, whole)) {
-        TimeLineToFrames(whole, wholeRate, startFrame, endFrame);
+        FramesOfWholeTimeLine(whole, wholeRate, startFrame, endFrame);
         return;
     }
     ExtendedFrames(fields, wholeRate.Value(), startFrame, endFrame);

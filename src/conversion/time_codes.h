@@ -65,15 +65,15 @@ private:
 // rounded. The same frame as TimeToFrame of the fields as floats.
 std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate);
 
-// TimeToFrame of the start fields and of the end fields, in integers
-// where they give the same frame.
-void TimeLineToFrames(const TimeFields& fields, const WholeTimeRate& rate,
+// TimeToFrame of a time line's start fields and of its end fields, in
+// integers where they give the same frame (fields that are all whole go
+// as FramesOfWholeTimeLine).
+void FramesOfTimeLine(const TimeFields& fields, const WholeTimeRate& rate,
                       std::int32_t& startFrame, std::int32_t& endFrame);
-// The same for fields already known whole, which the usual time line
-// reader fills without going through floats. Inline, as it runs for every
-// record.
-inline void TimeLineToFrames(const WholeTimeFields& whole, const WholeTimeRate& rate,
-                             std::int32_t& startFrame, std::int32_t& endFrame);
+// The same for fields known whole, which the usual time line reader fills
+// without going through floats. Inline, as it runs for every record.
+inline void FramesOfWholeTimeLine(const WholeTimeFields& whole, const WholeTimeRate& rate,
+                                  std::int32_t& startFrame, std::int32_t& endFrame);
 
 // Why the integers give the same frame. With whole fields below 2^20 the
 // extended arithmetic forms the whole seconds t = h·3600 + m·60 + s exactly
@@ -100,8 +100,8 @@ inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame)
 
 // Each end the integers cannot tell (one near a whole frame) goes the long
 // way on its own.
-inline void TimeLineToFrames(const WholeTimeFields& whole, const WholeTimeRate& rate,
-                             std::int32_t& startFrame, std::int32_t& endFrame) {
+inline void FramesOfWholeTimeLine(const WholeTimeFields& whole, const WholeTimeRate& rate,
+                                  std::int32_t& startFrame, std::int32_t& endFrame) {
     if (!rate.Frame(&whole[0], startFrame)) startFrame = WholeTimeToFrame(&whole[0], rate.Value());
     if (!rate.Frame(&whole[4], endFrame)) endFrame = WholeTimeToFrame(&whole[4], rate.Value());
 }

@@ -241,14 +241,14 @@ TEST(WholeTimeRate, TimeLinesGetTheExtendedFrames) {
         const WholeTimeRate whole(rate);
         for (const auto& f : lines) {
             std::int32_t start = -7, end = -7;
-            TimeLineToFrames(f, whole, start, end);
+            FramesOfTimeLine(f, whole, start, end);
             EXPECT_EQ(start, TimeToFrame(f[0], f[1], f[2], f[3], rate));
             EXPECT_EQ(end, TimeToFrame(f[4], f[5], f[6], f[7], rate));
             // And from fields the reader already has as whole numbers.
             WholeTimeFields wholeFields{};
             if (AsWholeTimeFields(f, wholeFields)) {
                 std::int32_t wholeStart = -7, wholeEnd = -7;
-                TimeLineToFrames(wholeFields, whole, wholeStart, wholeEnd);
+                FramesOfWholeTimeLine(wholeFields, whole, wholeStart, wholeEnd);
                 EXPECT_EQ(wholeStart, start);
                 EXPECT_EQ(wholeEnd, end);
             }

@@ -212,15 +212,6 @@ bool ReadUsualTimeLinePortably(std::string_view line, WholeTimeFields& whole) {
     return ReadUsualShape<true>(line, whole);
 }
 
-bool TimeLineFields::Read(std::string_view line) {
-    if (ReadUsualTimeLine(line, whole_)) {
-        wholeIsLatest_ = true;
-        return true;
-    }
-    Scan(line);
-    return false;
-}
-
 // Apart, so that the usual line's way keeps no registers for it.
 void TimeLineFields::Scan(std::string_view line) {
     fields_ = Fields();

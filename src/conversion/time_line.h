@@ -28,10 +28,29 @@ class TimeLineFields {
 public:
     explicit TimeLineFields(const TimeFields& first = TimeFields{}) : fields_(first) {}
 
-    // A line as read (no NUL after it): by ReadUsualTimeLine where it takes
-    // the line (true: Whole() holds the fields), else by ScanTimeLine over
-    // a NUL-terminated copy (false).
-    bool Read(std::string_view line);
+    // The frames at `rate` of a line as read (no NUL after it), from its
+    // fields as the line leaves them: the usual line's by ReadUsualTimeLine,
+    // straight from its whole fields into the integer frames; any other
+    // line's by ScanTimeLine over a NUL-terminated copy.
+    void ReadFrames(std::string_view line, const WholeTimeRate& rate, std::int32_t& startFrame,
+                    std::int32_t& endFrame) {
+        if (ReadUsualTimeLine(line, whole_)) {
+            wholeIsLatest_ = true;
+            FramesOfWholeTimeLine(whole_, rate, startFrame, endFrame);
+            return;
+        }
+        Scan(line);
+        FramesOfTimeLine(fields_, rate, startFrame, endFrame);
+    }
+    // The fields alone, the same way.
+    void Read(std::string_view line) {
+        if (ReadUsualTimeLine(line, whole_))
+            wholeIsLatest_ = true;
+        else
+            Scan(line);
+    }
+    // Whether the last line was the usual one (else the scan read it).
+    bool LastReadAsUsual() const { return wholeIsLatest_; }
 
     const WholeTimeFields& Whole() const { return whole_; }
     // How many fields the last line's scan stored (8 for a usual line).

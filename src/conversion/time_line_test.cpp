@@ -112,8 +112,16 @@ TEST(ScanTimeLine, LineInPlaceReadsNothingPastIt) {
         ScanTimeLine(copy.c_str(), expected);
 
         TimeLineFields fields(Untouched());
-        EXPECT_EQ(fields.Read(line), c.usual) << testing::PrintToString(c.bytes);
+        fields.Read(line);
+        EXPECT_EQ(fields.LastReadAsUsual(), c.usual) << testing::PrintToString(c.bytes);
         EXPECT_EQ(fields.Fields(), expected) << testing::PrintToString(c.bytes);
+        // The run's one call: the same reading, and the frames of those fields.
+        TimeLineFields framed(Untouched());
+        std::int32_t start = -7, end = -7;
+        framed.ReadFrames(line, WholeTimeRate(25.0f), start, end);
+        EXPECT_EQ(framed.LastReadAsUsual(), c.usual) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(start, TimeToFrame(expected[0], expected[1], expected[2], expected[3], 25.0f));
+        EXPECT_EQ(end, TimeToFrame(expected[4], expected[5], expected[6], expected[7], 25.0f));
 
         WholeTimeFields whole;
         whole.fill(7);
@@ -128,15 +136,20 @@ TEST(ScanTimeLine, LineInPlaceReadsNothingPastIt) {
 // took that one.
 TEST(TimeLineFields, CarryOverFromEitherReader) {
     TimeLineFields fields(Untouched());
-    EXPECT_TRUE(fields.Read("01:02:03,004 --> 05:06:07,008"));
+    fields.Read("01:02:03,004 --> 05:06:07,008");
+    EXPECT_TRUE(fields.LastReadAsUsual());
     EXPECT_EQ(fields.Whole(), (WholeTimeFields{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_FALSE(fields.Read("9:10"));
+    fields.Read("9:10");
+    EXPECT_FALSE(fields.LastReadAsUsual());
     EXPECT_EQ(fields.Fields(), (TimeFields{9, 10, 3, 4, 5, 6, 7, 8}));
-    EXPECT_FALSE(fields.Read("11 x"));
+    fields.Read("11 x");
+    EXPECT_FALSE(fields.LastReadAsUsual());
     EXPECT_EQ(fields.Fields(), (TimeFields{11, 10, 3, 4, 5, 6, 7, 8}));
-    EXPECT_TRUE(fields.Read("2:00:00,000 --> 3:00:00,500"));
+    fields.Read("2:00:00,000 --> 3:00:00,500");
+    EXPECT_TRUE(fields.LastReadAsUsual());
     EXPECT_EQ(fields.Fields(), (TimeFields{2, 0, 0, 0, 3, 0, 0, 500}));
-    EXPECT_FALSE(fields.Read(""));  // nothing stored
+    fields.Read("");  // nothing stored
+    EXPECT_FALSE(fields.LastReadAsUsual());
     EXPECT_EQ(fields.Fields(), (TimeFields{2, 0, 0, 0, 3, 0, 0, 500}));
 }
 
@@ -176,7 +189,8 @@ TEST(ReadUsualTimeLine, AgreesWithTheScanForEveryHourWidth) {
             ASSERT_EQ(ReadUsualTimeLine(line, whole), takenPortably) << line;
             ASSERT_EQ(whole, wholePortably) << line;
             TimeLineFields fields(Untouched());
-            ASSERT_EQ(fields.Read(line), takenPortably) << line;
+            fields.Read(line);
+            ASSERT_EQ(fields.LastReadAsUsual(), takenPortably) << line;
             ASSERT_EQ(fields.Fields(), expected) << line;
             if (takenPortably) {
                 ++taken[hourDigits];
