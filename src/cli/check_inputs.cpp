@@ -50,7 +50,7 @@ bool ReadInto(const std::string& input, const std::string& name, RecordReading r
     DiscardingSink sink;
     NoSecondPart noSecondPart;
     SilentHost host;
-    RunEnd end = ConvertRecords(file, 0, sink, noSecondPart, 0, 25.0f, host, options);
+    RunEnd end = ConvertRecords(file, 0, sink, noSecondPart, host, RecordRunSettings{.options = options});
     if (end == RunEnd::ReadFailed) {
         std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorReadingInput,
                      file.ErrorText().c_str());

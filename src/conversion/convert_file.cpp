@@ -76,7 +76,8 @@ int FileRun::Run() {
     if (!OpenInput() || !OpenFirstPart()) return 0;
     const std::int64_t inputSize = InputFileSize(input_, !options_.standardInput);
 
-    switch (ConvertRecords(input_, inputSize, Output(), *this, splitThreshold, rate_, host_, options_)) {
+    const RecordRunSettings settings{.rate = rate_, .splitThreshold = splitThreshold, .options = options_};
+    switch (ConvertRecords(input_, inputSize, Output(), *this, host_, settings)) {
         case RunEnd::Converted:
             break;
         case RunEnd::ReadFailed:

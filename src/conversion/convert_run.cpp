@@ -40,17 +40,17 @@ enum class Reading { Position, CheckedPosition, Content };
 class RecordRun {
 public:
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
-              std::int32_t splitThreshold, float rate, ConvertHost& host, const RunOptions& options)
+              ConvertHost& host, const RecordRunSettings& settings)
         : reader_(input, BlockSizeFor(inputSize)),
           writer_(firstPart, BlockSizeFor(inputSize)),
           secondPart_(secondPart),
           host_(host),
-          options_(options),
-          decomposedRate_(rate),
+          options_(settings.options),
+          decomposedRate_(settings.rate),
           inputSize_(inputSize),
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
-          splitThreshold_(splitThreshold),
-          interrupted_(InterruptionFlag(options)) {}
+          splitThreshold_(settings.splitThreshold),
+          interrupted_(InterruptionFlag(settings.options)) {}
 
     RunEnd Run();
 
@@ -183,7 +183,8 @@ TextReader::Result RecordRun::NextRecord() {
     if constexpr (R == Reading::Content) {
         const WholeTimeFields* times = nullptr;
         TextReader::Result read = content_->NextRecord(times, contentLine_);
-        if (read == TextReader::Result::Line) FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
+        if (read == TextReader::Result::Line)
+            FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
         return read;
     } else {
         TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
@@ -388,18 +389,18 @@ std::int32_t SplitThreshold(ConvertHost& host, float rate) {
 }
 
 RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart,
-                      SecondPartOpener& secondPart, std::int32_t splitThreshold, float rate,
-                      ConvertHost& host, const RunOptions& options) {
+                      SecondPartOpener& secondPart, ConvertHost& host, const RecordRunSettings& settings) {
+    const RunOptions& options = settings.options;
     if (options.reading == RecordReading::ByPosition) {
-        RecordRun run(input, inputSize, firstPart, secondPart, splitThreshold, rate, host, options);
+        RecordRun run(input, inputSize, firstPart, secondPart, host, settings);
         return run.Run();
     }
     // By content the text is read decoded, its progress counted in decoded bytes.
     DecodingSource decoded(input);
     decoded.LookAtStart();
     NoteStartFindings(decoded.Findings(), options.notes);
-    RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart,
-                  splitThreshold, rate, host, options);
+    RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart, host,
+                  settings);
     RunEnd end = run.Run();
     if (options.notes && decoded.Findings().invalidSequences > 0)
         options.notes->Note(ReadingNote::InvalidSequences, 1, std::to_string(decoded.Findings().invalidSequences));

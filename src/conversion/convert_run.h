@@ -35,12 +35,18 @@ enum class RunEnd {
     NoSubtitle,         // read by content: a text with lines, none of them a subtitle
 };
 
+// What a run of ConvertRecords is set to, apart from what it converts.
+struct RecordRunSettings {
+    float rate = 25.0f;               // frames per second
+    std::int32_t splitThreshold = 0;  // the frame from SplitThreshold; 0: never switch
+    // Of these, the header, the text filter, the interruption flag, the
+    // reading and its notes are used here.
+    const RunOptions& options;
+};
+
 // `inputSize` is the number of bytes the source holds, 0 when unknown; the
 // host is told the percentage read after the reads. Nothing is said to the
 // host about the end: its status text and the final progress of 0 are the
-// caller's, who knows what closing the files gave. Of the options, the
-// header, the text filter, the interruption flag, the reading and its notes
-// are used here.
+// caller's, who knows what closing the files gave.
 RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart,
-                      SecondPartOpener& secondPart, std::int32_t splitThreshold, float rate,
-                      ConvertHost& host, const RunOptions& options);
+                      SecondPartOpener& secondPart, ConvertHost& host, const RecordRunSettings& settings);

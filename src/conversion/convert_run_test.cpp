@@ -137,7 +137,9 @@ TEST(ConvertRecords, EndsAtAFailure) {
         MemorySecondPart second;
         NoSecondPart none;
         SecondPartOpener& opener = c.secondPart ? static_cast<SecondPartOpener&>(second) : none;
-        EXPECT_EQ(ConvertRecords(input, 100, first, opener, threshold, 25, host, RunOptions()), c.end) << c.what;
+        const RunOptions options;
+        const RecordRunSettings settings{.rate = 25, .splitThreshold = threshold, .options = options};
+        EXPECT_EQ(ConvertRecords(input, 100, first, opener, host, settings), c.end) << c.what;
         EXPECT_EQ(first.bytes, c.first) << c.what;
     }
 }

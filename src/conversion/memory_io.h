@@ -70,12 +70,12 @@ struct MemoryRun {
 // of `piece` bytes.
 inline MemoryRun RunInMemory(const std::string& srt, float rate, ConvertHost& host,
                              const RunOptions& options = RunOptions(), std::size_t piece = SIZE_MAX) {
-    const std::int32_t splitThreshold = SplitThreshold(host, rate);
+    const RecordRunSettings settings{
+        .rate = rate, .splitThreshold = SplitThreshold(host, rate), .options = options};
     MemorySource input(srt, piece);
     MemorySink first;
     MemorySecondPart second;
-    MemoryRun run{ConvertRecords(input, static_cast<std::int64_t>(srt.size()), first, second, splitThreshold,
-                                 rate, host, options),
+    MemoryRun run{ConvertRecords(input, static_cast<std::int64_t>(srt.size()), first, second, host, settings),
                   first.bytes, std::nullopt};
     if (second.sink) run.second = second.sink->bytes;
     return run;
