@@ -145,3 +145,10 @@ bool TextWriter::Flush() {
     used_ = 0;
     return !failed_;
 }
+
+std::string_view TextBeforeNul(std::string_view line) {
+    if (line.empty()) return line;
+    const void* nul = std::memchr(line.data(), '\0', line.size());
+    if (!nul) return line;
+    return line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+}

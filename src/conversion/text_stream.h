@@ -44,13 +44,9 @@
 inline constexpr std::size_t kLinePadding = 64;
 
 // A line's text up to its first NUL byte (all of it when it has none).
-// A line the reader hands out never holds an LF, which ends it.
-inline std::string_view TextBeforeNul(std::string_view line) {
-    if (line.empty()) return line;
-    const void* nul = std::memchr(line.data(), '\0', line.size());
-    if (!nul) return line;
-    return line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
-}
+// A line the reader hands out never holds an LF, which ends it. Not inline:
+// the record loop asks it only of the rare line that may hold a NUL.
+std::string_view TextBeforeNul(std::string_view line);
 
 class TextReader {
 public:

@@ -212,6 +212,13 @@ bool ReadUsualTimeLinePortably(std::string_view line, WholeTimeFields& whole) {
     return ReadUsualShape<true>(line, whole);
 }
 
+void TimeLineFields::Read(std::string_view line) {
+    if (ReadUsualTimeLine(line, whole_))
+        wholeIsLatest_ = true;
+    else
+        Scan(line);
+}
+
 // Apart, so that the usual line's way keeps no registers for it.
 void TimeLineFields::Scan(std::string_view line) {
     fields_ = Fields();

@@ -34,21 +34,14 @@ public:
     // line's by ScanTimeLine over a NUL-terminated copy.
     void ReadFrames(std::string_view line, const WholeTimeRate& rate, std::int32_t& startFrame,
                     std::int32_t& endFrame) {
-        if (ReadUsualTimeLine(line, whole_)) {
-            wholeIsLatest_ = true;
+        Read(line);
+        if (wholeIsLatest_)
             FramesOfWholeTimeLine(whole_, rate, startFrame, endFrame);
-            return;
-        }
-        Scan(line);
-        FramesOfTimeLine(fields_, rate, startFrame, endFrame);
+        else
+            FramesOfTimeLine(fields_, rate, startFrame, endFrame);
     }
     // The fields alone, the same way.
-    void Read(std::string_view line) {
-        if (ReadUsualTimeLine(line, whole_))
-            wholeIsLatest_ = true;
-        else
-            Scan(line);
-    }
+    void Read(std::string_view line);
     // Whether the last line was the usual one (else the scan read it).
     bool LastReadAsUsual() const { return wholeIsLatest_; }
 
