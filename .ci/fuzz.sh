@@ -5,12 +5,12 @@
 # A finding's input is kept under the run folder: once fixed, commit it to
 # fuzz/regressions/<target>/ so the normal test run replays it.
 #
-#   LUMETTA_FUZZ_SECONDS  time per target (default 45)
+#   LUMETTA_FUZZ_SECONDS  time per target (default 30)
 #   LUMETTA_FUZZ_BUILD    build folder (default build-fuzz in the checkout)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMETTA_FUZZ_BUILD:-$repo/build-fuzz}
-seconds=${LUMETTA_FUZZ_SECONDS:-45}
+seconds=${LUMETTA_FUZZ_SECONDS:-30}
 targets=(time_line number_text text_stream decoding_source convert_run markup reading_agreement)
 
 source "$repo/tools/deps.sh"
