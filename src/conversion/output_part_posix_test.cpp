@@ -167,6 +167,17 @@ TEST_F(OutputPartPosix, SplitNeedsARegularFile) {
     EXPECT_TRUE(host.statusTexts.empty());
 }
 
+// A user-mode emulator (qemu for a cross build) may hang in a child made
+// by fork before the child runs a line of it, as qemu-i386 does.
+bool UnderEmulator() {
+#ifdef LUMETTA_TESTS_UNDER_EMULATOR
+    return true;
+#else
+    return false;
+#endif
+}
+constexpr const char* kForkUnderEmulator = "a child process is made here, which the emulator cannot be trusted with";
+
 // Runs `run` in a child process as a user without privileges ("nobody"
 // when the test runs as root, who would pass every permission check) and
 // returns its exit status.
@@ -197,6 +208,7 @@ int Ending(int result, const RecordingHost& host) {
 // file it is, and checked as opened. A file the user may not write to is
 // refused, although its folder would let a rename replace it.
 TEST_F(OutputPartPosix, PermissionsOfTheFolderAndTheFile) {
+    if (UnderEmulator()) GTEST_SKIP() << kForkUnderEmulator;
     WriteBytes(input, kTwoRecords);
     ASSERT_EQ(::chmod(input.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -239,6 +251,7 @@ TEST_F(OutputPartPosix, PermissionsOfTheFolderAndTheFile) {
 // In a folder with the sticky bit only a file's owner may replace it; the
 // file of another user that may be written is written in place.
 TEST_F(OutputPartPosix, AnotherUsersFileInAStickyFolder) {
+    if (UnderEmulator()) GTEST_SKIP() << kForkUnderEmulator;
     if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
     WriteBytes(input, kTwoRecords);
     const std::string shared = dir.File("shared");
@@ -257,6 +270,7 @@ TEST_F(OutputPartPosix, AnotherUsersFileInAStickyFolder) {
 // Two runs on one output at once: both succeed, the output is the whole
 // output of one of them, and nothing is left beside it.
 TEST_F(OutputPartPosix, ConcurrentRunsOnOneOutput) {
+    if (UnderEmulator()) GTEST_SKIP() << kForkUnderEmulator;
     const std::string output = dir.File("movie.sub");
     std::string inputs[2], outputs[2];
     for (int i = 0; i < 2; ++i) {
