@@ -5,7 +5,7 @@
 
 #include "convert_file.h"  // the status texts
 #include "convert_run.h"
-#include "output_plan.h"   // kStandardStream
+#include "output_plan.h"   // InputNamed
 #include "quote_name.h"
 #include "raw_file.h"
 #include "reading_report.h"
@@ -34,12 +34,10 @@ public:
 
 // One reading of the INPUT into `report`; false, told, when it could not
 // be read to its end.
-bool ReadInto(const std::string& input, const std::string& name, RecordReading reading, ReadingReport& report,
+bool ReadInto(const RunFile& input, const std::string& name, RecordReading reading, ReadingReport& report,
               bool& subtitleFound) {
     RawFile file;
-    bool opened = input == kStandardStream ? file.OpenStandard(RawFile::Standard::Input)
-                                           : file.Open(input, RawFile::Mode::Read);
-    if (!opened) {
+    if (!input.OpenIn(file, RawFile::Mode::Read)) {
         std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorOpeningInput,
                      file.ErrorText().c_str());
         return false;
@@ -60,14 +58,13 @@ bool ReadInto(const std::string& input, const std::string& name, RecordReading r
     return true;
 }
 
-bool CheckInput(const std::string& input, bool strict) {
-    const bool standard = input == kStandardStream;
-    const std::string name = standard ? "standard input" : QuoteName(input);
+bool CheckInput(const RunFile& input, bool strict) {
+    const std::string name = ShownName(input);
     ReadingReport report(name, ReadingReport::Use::Check, false);
     bool subtitleFound = true;
     bool read = ReadInto(input, name, RecordReading::ByContent, report, subtitleFound);
     // The standard input can be read only once.
-    if (read && strict && !standard) read = ReadInto(input, name, RecordReading::ByPosition, report, subtitleFound);
+    if (read && strict && !input.IsStandardStream()) read = ReadInto(input, name, RecordReading::ByPosition, report, subtitleFound);
     report.Finish();
     if (!subtitleFound) std::printf("%s: %s\n", name.c_str(), kNoSubtitleFound);
     std::fflush(stdout);
@@ -79,6 +76,6 @@ bool CheckInput(const std::string& input, bool strict) {
 int CheckInputs(const CliOptions& options) {
     bool allWellFormed = true;
     for (const std::string& input : options.inputs)
-        if (!CheckInput(input, options.strict)) allWellFormed = false;
+        if (!CheckInput(InputNamed(input), options.strict)) allWellFormed = false;
     return allWellFormed ? 0 : 1;
 }

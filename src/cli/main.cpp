@@ -30,20 +30,13 @@
 namespace {
 
 constexpr const char* kProgram = "lumetta-convert";
-constexpr const char* kStandardInputName = "standard input";
-constexpr const char* kStandardOutputName = "standard output";
 
 // Whether to draw the bar for this run: on a terminal, for an input whose
 // size is known, and not over the very text being written to that terminal.
 bool ShowsProgress(const PlannedRun& run) {
     if (!IsTerminal(stderr)) return false;
-    if (run.output == kStandardStream && IsTerminal(stdout)) return false;
-    return run.input == kStandardStream ? StandardInputHasKnownSize() : HasKnownSize(run.input);
-}
-
-// How messages name a run's files: the standard streams in words.
-std::string Named(const std::string& path, const char* stream) {
-    return path == kStandardStream ? stream : QuoteName(path);
+    if (run.output.IsStandardStream() && IsTerminal(stdout)) return false;
+    return run.input.IsStandardStream() ? StandardInputHasKnownSize() : HasKnownSize(run.input.Name());
 }
 
 enum class Outcome { Converted, Failed, Stopped };
@@ -77,11 +70,9 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     // The parts opened for writing, for -v.
     std::vector<std::string> written;
     if (options.verbose) runOptions.partsWritten = &written;
-    runOptions.standardInput = run.input == kStandardStream;
-    runOptions.standardOutput = run.output == kStandardStream;
     runOptions.failure = &failure;
     runOptions.interrupted = StopSignal();
-    const std::string input = Named(run.input, kStandardInputName);
+    const std::string input = ShownName(run.input);
     CommandLineHost host(options, ShowsProgress(run) ? std::optional(input) : std::nullopt);
     // By content unless --strict; what the reading found goes to standard error.
     ReadingReport report(input, options.strict ? ReadingReport::Use::Strict : ReadingReport::Use::Convert,
@@ -89,23 +80,21 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
     runOptions.notes = &report;
     int result = 0;
-    if (runOptions.standardInput && closed.input) {
+    if (run.input.IsStandardStream() && closed.input) {
         host.SetStatusText(kErrorOpeningInput);
-        failure = {kStandardInputName, std::strerror(EBADF)};
-    } else if (runOptions.standardOutput && closed.output) {
+        failure = {run.input.Name(), std::strerror(EBADF)};
+    } else if (run.output.IsStandardStream() && closed.output) {
         host.SetStatusText(kErrorOpeningOutput);
-        failure = {kStandardOutputName, std::strerror(EBADF)};
+        failure = {run.output.Name(), std::strerror(EBADF)};
     } else {
-        result = ConvertFile(runOptions.standardInput ? kStandardInputName : run.input,
-                             runOptions.standardOutput ? kStandardOutputName : run.output, conversion.rate,
-                             host, runOptions);
+        result = ConvertFile(run.input, run.output, conversion.rate, host, runOptions);
     }
     host.ClearBar();
     report.Finish();
     if (result == 1) {
         if (options.verbose) {
             // Nothing opened by name: the standard output was written.
-            std::string parts = written.empty() ? Named(run.output, kStandardOutputName) : "";
+            std::string parts = written.empty() ? ShownName(run.output) : "";
             for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + QuoteName(part);
             std::fprintf(stderr, "%s: %s -> %s%s\n", input.c_str(), conversion.rateShown.c_str(), parts.c_str(),
                          SplitNotReached(run, conversion, written.size()).c_str());

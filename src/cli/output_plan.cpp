@@ -14,8 +14,6 @@
 
 namespace {
 
-bool IsStandard(const std::string& name) { return name == kStandardStream; }
-
 // A split switches only at a threshold other than 0.
 bool MaySwitch(const CliOptions& options) {
     return options.splitSeconds && !options.splitSeconds->empty() && StrToInt(*options.splitSeconds) != 0;
@@ -56,12 +54,14 @@ enum class Role { Input, Output, SecondPart };
 struct Named {
     Role role;
     std::size_t run;
-    const std::string* path;
+    std::string path;
 };
 
 std::string Describe(const Named& n, const std::vector<PlannedRun>& runs) {
-    std::string name = QuoteName(*n.path);
-    const std::string input = QuoteName(runs[n.run].input);
+    std::string name = QuoteName(n.path);
+    // The input as the command line gave it.
+    const RunFile& from = runs[n.run].input;
+    const std::string input = from.IsStandardStream() ? kStandardStream : QuoteName(from.Name());
     switch (n.role) {
         case Role::Input: return "the input " + name;
         case Role::Output: return name + " (output of " + input + ")";
@@ -72,6 +72,14 @@ std::string Describe(const Named& n, const std::vector<PlannedRun>& runs) {
 
 }  // namespace
 
+RunFile InputNamed(const std::string& argument) {
+    return argument == kStandardStream ? RunFile::StandardInput() : RunFile(argument);
+}
+
+RunFile OutputNamed(const std::string& argument) {
+    return argument == kStandardStream ? RunFile::StandardOutput() : RunFile(argument);
+}
+
 std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSeparators) {
     const bool readsStandardInput = std::find(options.inputs.begin(), options.inputs.end(),
                                               std::string(kStandardStream)) != options.inputs.end();
@@ -79,18 +87,21 @@ std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSe
 
     std::vector<PlannedRun> runs;
     for (const std::string& input : options.inputs) {
-        PlannedRun run{input, options.output.value_or(IsStandard(input) ? kStandardStream
-                                                                        : DefaultOutputName(input, folderSeparators)),
-                       std::nullopt};
-        if (options.splitSeconds && IsStandard(run.output))
+        PlannedRun run{InputNamed(input), RunFile::StandardOutput(), std::nullopt};
+        if (options.output)
+            run.output = OutputNamed(*options.output);
+        else if (!run.input.IsStandardStream())
+            run.output = RunFile(DefaultOutputName(input, folderSeparators));
+        if (options.splitSeconds && run.output.IsStandardStream())
             throw UsageError("--split needs an output file: standard output has no second part");
         if (MaySwitch(options)) {
+            const std::string& output = run.output.Name();
             // A device or a FIFO has no name beside it: refused before its
             // first part is written.
-            if (NamesOtherThanARegularFile(run.output))
-                throw UsageError("--split needs an output file: " + QuoteName(run.output) +
+            if (NamesOtherThanARegularFile(output))
+                throw UsageError("--split needs an output file: " + QuoteName(output) +
                                  " is no regular file and has no second part");
-            run.secondPart = SecondPartName(run.output, folderSeparators);
+            run.secondPart = SecondPartName(output, folderSeparators);
         }
         runs.push_back(std::move(run));
     }
@@ -100,21 +111,22 @@ std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSe
 void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSeparators) {
     std::map<Place, Named> seen;
     auto add = [&](const Named& n, bool mayBeOwnInput) {
-        if (IsStandard(*n.path)) return;
-        auto [at, added] = seen.emplace(PlaceOf(*n.path, folderSeparators), n);
+        auto [at, added] = seen.emplace(PlaceOf(n.path, folderSeparators), n);
         if (added) return;
         const Named& earlier = at->second;
-        if (n.role == Role::Input) throw OutputCollision(QuoteName(*earlier.path) + " is named twice");
+        if (n.role == Role::Input) throw OutputCollision(QuoteName(earlier.path) + " is named twice");
         if (mayBeOwnInput && earlier.role == Role::Input && earlier.run == n.run) return;
         throw OutputCollision(Describe(n, runs) + " would overwrite " + Describe(earlier, runs));
     };
-    for (std::size_t i = 0; i < runs.size(); ++i) add({Role::Input, i, &runs[i].input}, false);
+    // The standard streams are no files of their own to collide.
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (!runs[i].input.IsStandardStream()) add({Role::Input, i, runs[i].input.Name()}, false);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        add({Role::Output, i, &runs[i].output}, true);
+        if (!runs[i].output.IsStandardStream()) add({Role::Output, i, runs[i].output.Name()}, true);
         if (!runs[i].secondPart) continue;
-        const Named second{Role::SecondPart, i, &*runs[i].secondPart};
+        const Named second{Role::SecondPart, i, *runs[i].secondPart};
         // Else found only at the split, after the first part is written.
-        if (IdentityOfFolder(*second.path).known) throw OutputCollision(Describe(second, runs) + " is a folder");
+        if (IdentityOfFolder(second.path).known) throw OutputCollision(Describe(second, runs) + " is a folder");
         add(second, false);
     }
 }

@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "run_file.h"
 
 // The name that stands for standard input (as INPUT) and standard output
 // (as OUTPUT).
 inline constexpr const char* kStandardStream = "-";
 
+// The file an INPUT or an OUTPUT names, "-" its standard stream. The only
+// place where "-" is told apart.
+RunFile InputNamed(const std::string& argument);
+RunFile OutputNamed(const std::string& argument);
+
 struct PlannedRun {
-    std::string input;                      // "-": standard input
-    std::string output;                     // "-": standard output
+    RunFile input;
+    RunFile output;
     std::optional<std::string> secondPart;  // where the run may switch to, with a split
 };
 

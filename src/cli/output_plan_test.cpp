@@ -83,10 +83,20 @@ TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
 TEST(PlanRuns, StandardStreamsServeOneInputAndNoSplit) {
     std::vector<PlannedRun> runs = PlanRuns(ParseCommandLine({"-"}), "/");
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].output, "-");  // read from a pipe, written to one
+    // Read from a pipe, written to one.
+    EXPECT_TRUE(runs[0].input.IsStandardStream());
+    EXPECT_TRUE(runs[0].output.IsStandardStream());
+    EXPECT_EQ(runs[0].output.Name(), "standard output");
+    runs = PlanRuns(ParseCommandLine({"-o", "-", "a.srt"}), "/");
+    EXPECT_FALSE(runs[0].input.IsStandardStream());
+    EXPECT_TRUE(runs[0].output.IsStandardStream());
+    runs = PlanRuns(ParseCommandLine({"-o", "x.sub", "-"}), "/");
+    EXPECT_TRUE(runs[0].input.IsStandardStream());
+    EXPECT_EQ(runs[0].output.Name(), "x.sub");
+    EXPECT_FALSE(runs[0].output.IsStandardStream());
     runs = PlanRuns(ParseCommandLine({"-s", "10", "a.srt", "dir.x/b"}), "/");
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[1].output, "dir.x/b.sub");
+    EXPECT_EQ(runs[1].output.Name(), "dir.x/b.sub");
     EXPECT_EQ(runs[1].secondPart, "dir.x/b1.sub");
 
     const std::vector<std::vector<std::string>> refused = {

@@ -86,3 +86,7 @@ std::string QuoteName(const std::string& name) {
     out += '\'';
     return out;
 }
+
+std::string ShownName(const RunFile& file) {
+    return file.IsStandardStream() ? file.Name() : QuoteName(file.Name());
+}

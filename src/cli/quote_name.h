@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "run_file.h"
+
 // The name as it is, unless it holds a byte a terminal would not show as
 // text: a C0 control character (a newline, an escape), DEL, a C1 control
 // character (U+0080 to U+009F) or a byte that is not part of valid UTF-8.
@@ -11,3 +13,7 @@
 // `ls --quoting-style=shell-escape` quotes names in a UTF-8 locale. The
 // empty name is ''.
 std::string QuoteName(const std::string& name);
+
+// How messages name a run's file: a standard stream in words, a path
+// quoted as above.
+std::string ShownName(const RunFile& file);

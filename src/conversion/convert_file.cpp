@@ -31,9 +31,8 @@ std::int64_t InputFileSize(RawFile& input, bool openedByName) {
 // an interruption.
 class FileRun : private SecondPartOpener {
 public:
-    FileRun(const std::string& inputPath, const std::string& outputPath, float rate, ConvertHost& host,
-            const RunOptions& options)
-        : inputPath_(inputPath), outputPath_(outputPath), rate_(rate), host_(host), options_(options) {
+    FileRun(const RunFile& input, const RunFile& output, float rate, ConvertHost& host, const RunOptions& options)
+        : inputFile_(input), outputFile_(output), rate_(rate), host_(host), options_(options) {
         // A stop signal also ends an open or a write that waits (a FIFO, a
         // stalled pipe).
         for (RawFile* file : {&input_, &standardOutput_, &parts_[0].file(), &parts_[1].file()})
@@ -50,15 +49,15 @@ private:
     const char* OpenPart(const std::string& path, OutputPart& part);
     bool StillNotTheInput(OutputPart& part, const std::string& path);
     bool PutInPlace(OutputPart& part, const std::string& path);
-    RawFile& Output() { return options_.standardOutput ? standardOutput_ : parts_[switched_ ? 1 : 0].file(); }
-    const std::string& PartPath() const { return switched_ ? secondPartPath_ : outputPath_; }
+    RawFile& Output() { return outputFile_.IsStandardStream() ? standardOutput_ : parts_[switched_ ? 1 : 0].file(); }
+    const std::string& PartPath() const { return switched_ ? secondPartPath_ : outputFile_.Name(); }
     bool Interrupted() const { return InterruptionFlag(options_) != 0; }
     void Fail(const char* status, const std::string& path, const std::string& reason = std::string());
     void Abandon();
     void CloseAll();
 
-    const std::string& inputPath_;
-    const std::string& outputPath_;
+    const RunFile& inputFile_;
+    const RunFile& outputFile_;
     std::string secondPartPath_;
     const float rate_;
     ConvertHost& host_;
@@ -74,17 +73,20 @@ int FileRun::Run() {
     // The seconds text is checked before anything is opened.
     const std::int32_t splitThreshold = SplitThreshold(host_, rate_);
     if (!OpenInput() || !OpenFirstPart()) return 0;
-    const std::int64_t inputSize = InputFileSize(input_, !options_.standardInput);
+    const std::int64_t inputSize = InputFileSize(input_, !inputFile_.IsStandardStream());
 
-    const RecordRunSettings settings{.rate = rate_, .splitThreshold = splitThreshold, .options = options_};
+    // The standard output has no name beside it for a second part.
+    const RecordRunSettings settings{.rate = rate_,
+                                     .splitThreshold = outputFile_.IsStandardStream() ? 0 : splitThreshold,
+                                     .options = options_};
     switch (ConvertRecords(input_, inputSize, Output(), *this, host_, settings)) {
         case RunEnd::Converted:
             break;
         case RunEnd::ReadFailed:
-            Fail(kErrorReadingInput, inputPath_, input_.ErrorText());
+            Fail(kErrorReadingInput, inputFile_.Name(), input_.ErrorText());
             return 0;
         case RunEnd::LineTooLong:
-            Fail(kErrorReadingInput, inputPath_, kLineTooLong);
+            Fail(kErrorReadingInput, inputFile_.Name(), kLineTooLong);
             return 0;
         case RunEnd::WriteFailed:
             Fail(kErrorWritingOutput, PartPath(), Output().ErrorText());
@@ -96,13 +98,13 @@ int FileRun::Run() {
             return 0;
         case RunEnd::NoSubtitle:  // nothing to keep
             Abandon();
-            if (options_.failure) *options_.failure = ConvertFailure{inputPath_, ""};
+            if (options_.failure) *options_.failure = ConvertFailure{inputFile_.Name(), ""};
             host_.SetStatusText(kNoSubtitleFound);
             return 0;
     }
-    if (options_.standardOutput) {
+    if (outputFile_.IsStandardStream()) {
         if (!standardOutput_.Close()) {
-            Fail(kErrorWritingOutput, outputPath_, standardOutput_.ErrorText());
+            Fail(kErrorWritingOutput, outputFile_.Name(), standardOutput_.ErrorText());
             return 0;
         }
     } else {
@@ -113,9 +115,9 @@ int FileRun::Run() {
         }
         const int parts = switched_ ? 2 : 1;
         for (int i = 0; i < parts; ++i)
-            if (!StillNotTheInput(parts_[i], i == 0 ? outputPath_ : secondPartPath_)) return 0;
+            if (!StillNotTheInput(parts_[i], i == 0 ? outputFile_.Name() : secondPartPath_)) return 0;
         for (int i = 0; i < parts; ++i)
-            if (!PutInPlace(parts_[i], i == 0 ? outputPath_ : secondPartPath_)) return 0;
+            if (!PutInPlace(parts_[i], i == 0 ? outputFile_.Name() : secondPartPath_)) return 0;
     }
     input_.Close();
     host_.SetProgress(0);
@@ -126,10 +128,8 @@ int FileRun::Run() {
 // caller asks for a file on a disk, a FIFO or a device.
 bool FileRun::OpenInput() {
     const RawFile::Mode mode = options_.diskFileInput ? RawFile::Mode::ReadDiskFile : RawFile::Mode::Read;
-    bool opened = options_.standardInput ? input_.OpenStandard(RawFile::Standard::Input)
-                                         : input_.Open(inputPath_, mode);
-    if (!opened) {
-        Fail(kErrorOpeningInput, inputPath_, input_.ErrorText());
+    if (!inputFile_.OpenIn(input_, mode)) {
+        Fail(kErrorOpeningInput, inputFile_.Name(), input_.ErrorText());
         return false;
     }
     // Taken now: Wine, for one, no longer tells it once the input's name
@@ -139,22 +139,22 @@ bool FileRun::OpenInput() {
 }
 
 bool FileRun::OpenFirstPart() {
-    if (!options_.standardOutput) {
-        const char* refused = OpenPart(outputPath_, parts_[0]);
+    if (!outputFile_.IsStandardStream()) {
+        const char* refused = OpenPart(outputFile_.Name(), parts_[0]);
         if (refused == nullptr && parts_[0].StartEmpty()) return true;
-        Fail(refused != nullptr ? refused : kErrorOpeningOutput, outputPath_,
+        Fail(refused != nullptr ? refused : kErrorOpeningOutput, outputFile_.Name(),
              refused == kErrorOutputIsInput ? std::string() : parts_[0].ErrorText());
         return false;
     }
-    if (!standardOutput_.OpenStandard(RawFile::Standard::Output)) {
-        Fail(kErrorOpeningOutput, outputPath_, standardOutput_.ErrorText());
+    if (!outputFile_.OpenIn(standardOutput_, RawFile::Mode::Write)) {
+        Fail(kErrorOpeningOutput, outputFile_.Name(), standardOutput_.ErrorText());
         return false;
     }
     // Whatever the standard output was given as, it is not emptied here. A
     // terminal may well be both ends, as for any filter typed at; a disk
     // file that is the input would be written while it is read.
     if (standardOutput_.IsDiskFile() && standardOutput_.Identity().IsSameAs(inputIdentity_)) {
-        Fail(kErrorOutputIsInput, outputPath_);
+        Fail(kErrorOutputIsInput, outputFile_.Name());
         return false;
     }
     return true;
@@ -200,19 +200,19 @@ bool FileRun::PutInPlace(OutputPart& part, const std::string& path) {
 // bytes have all been written; it is closed before the second is emptied.
 // Neither is put in place before the run has succeeded.
 ByteSink* FileRun::OpenSecondPart() {
-    secondPartPath_ = SecondPartName(outputPath_);
+    secondPartPath_ = SecondPartName(outputFile_.Name());
     OutputPart& first = parts_[0];
     OutputPart& second = parts_[1];
     // A device or a pipe has no name beside it for a second part.
     if (!first.file().IsDiskFile()) {
-        Fail(kErrorOpeningOutput, outputPath_, kNoSecondPart);
+        Fail(kErrorOpeningOutput, outputFile_.Name(), kNoSecondPart);
         return nullptr;
     }
     if (const char* refused = OpenPart(secondPartPath_, second)) {
         return RefuseSecondPart(refused, refused == kErrorOutputIsInput ? std::string() : second.ErrorText());
     }
     if (!first.Close()) {
-        Fail(kErrorWritingOutput, outputPath_, first.ErrorText());
+        Fail(kErrorWritingOutput, outputFile_.Name(), first.ErrorText());
         return nullptr;
     }
     if (!second.StartEmpty()) return RefuseSecondPart(kErrorOpeningOutput, second.ErrorText());
@@ -244,7 +244,7 @@ void FileRun::Fail(const char* status, const std::string& path, const std::strin
 
 void FileRun::Abandon() {
     CloseAll();
-    if (options_.failure) *options_.failure = ConvertFailure{inputPath_, kInterrupted};
+    if (options_.failure) *options_.failure = ConvertFailure{inputFile_.Name(), kInterrupted};
 }
 
 // The hidden files go; what is put in place stays, and so does a file
@@ -257,15 +257,14 @@ void FileRun::CloseAll() {
 
 }  // namespace
 
-int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
-                ConvertHost& host, const RunOptions& options) {
-    FileRun run(inputPath, outputPath, rate, host, options);
+int ConvertFile(const RunFile& input, const RunFile& output, float rate, ConvertHost& host,
+                const RunOptions& options) {
+    FileRun run(input, output, rate, host, options);
     return run.Run();
 }
 
-int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
-                ConvertHost& host) {
-    return ConvertFile(inputPath, outputPath, rate, host, RunOptions());
+int ConvertFile(const RunFile& input, const RunFile& output, float rate, ConvertHost& host) {
+    return ConvertFile(input, output, rate, host, RunOptions());
 }
 
 std::string SecondPartName(const std::string& outputPath, const char* folderSeparators) {

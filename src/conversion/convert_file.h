@@ -8,6 +8,7 @@
 #include <string>
 
 #include "convert_host.h"
+#include "run_file.h"
 #include "run_options.h"
 
 // Status texts the run writes itself; the caller writes the success text.
@@ -29,11 +30,11 @@ inline constexpr const char* kConvertedSuccessfully = "File successfully convert
 // existing file as it was, except that a first part is put in place,
 // complete up to the split, when the second part cannot be opened, and
 // that a file written directly (output_part.h) keeps what reached it.
-int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
-                ConvertHost& host, const RunOptions& options);
+// Written to the standard output, a run never switches to a second part.
+int ConvertFile(const RunFile& input, const RunFile& output, float rate, ConvertHost& host,
+                const RunOptions& options);
 // The same with the default options.
-int ConvertFile(const std::string& inputPath, const std::string& outputPath, float rate,
-                ConvertHost& host);
+int ConvertFile(const RunFile& input, const RunFile& output, float rate, ConvertHost& host);
 
 // The name of the second part file: a "1" before the first "." of the file's
 // own name (the last path component), or at its end when the name has no ".".

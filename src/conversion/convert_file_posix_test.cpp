@@ -147,13 +147,13 @@ TEST(ConvertFilePosix, StandardInputAndOutput) {
         }
         RecordingHost host;
         RunOptions options;
-        options.standardInput = c.from != From::File || c.to != To::File;
-        options.standardOutput = c.to != To::File;
+        const bool standardInput = c.from != From::File || c.to != To::File;
+        const bool standardOutput = c.to != To::File;
         int result;
         {
             StandardStreamAs input(STDIN_FILENO, in), output(STDOUT_FILENO, out);
-            result = ConvertFile(options.standardInput ? "-" : srt, options.standardOutput ? "-" : sub, 25, host,
-                                 options);
+            result = ConvertFile(standardInput ? RunFile::StandardInput() : RunFile(srt),
+                                 standardOutput ? RunFile::StandardOutput() : RunFile(sub), 25, host, options);
         }
         ::close(in);
         ::close(out);
@@ -177,12 +177,10 @@ TEST(ConvertFilePosix, OneDeviceAsStandardInputAndOutput) {
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     RecordingHost host;
-    RunOptions options;
-    options.standardInput = options.standardOutput = true;
     int result;
     {
         StandardStreamAs input(STDIN_FILENO, in), output(STDOUT_FILENO, out);
-        result = ConvertFile("-", "-", 25, host, options);
+        result = ConvertFile(RunFile::StandardInput(), RunFile::StandardOutput(), 25, host);
     }
     ::close(in);
     ::close(out);

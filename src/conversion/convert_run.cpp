@@ -273,8 +273,7 @@ void RecordRun::ReportProgress() {
 template <Reading R>
 RunEnd RecordRun::WriteSubtitle() {
     std::string_view text = LineText<R>();
-    if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && !options_.standardOutput &&
-        startFrame_ >= splitThreshold_) {
+    if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
         if (switched != RunEnd::Converted) return switched;
     }

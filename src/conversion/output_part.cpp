@@ -33,6 +33,14 @@ std::uint64_t HiddenPartRandom() {
     return generator();
 }
 
+void OutputPart::StartOver(const std::string& path) {
+    Discard();
+    direct_ = false;
+    replaces_ = {};
+    error_ = 0;
+    target_ = path;
+}
+
 bool OutputPart::StartEmpty() {
     if (!direct_ || file_.TruncateToEmpty()) return true;
     error_ = 0;  // the file's own error tells why

@@ -61,6 +61,10 @@ public:
     std::string ErrorText() const;
 
 private:
+    // What Open does first on either platform: whatever the part held goes,
+    // and it stands for `path`, as nothing opened yet.
+    void StartOver(const std::string& path);
+
     RawFile file_;
     bool direct_ = false;
     FileIdentity replaces_;

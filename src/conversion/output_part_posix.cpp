@@ -45,11 +45,7 @@ int FollowLinks(std::string& path, struct stat& status) {
 }  // namespace
 
 bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly) {
-    Discard();
-    direct_ = false;
-    replaces_ = {};
-    error_ = 0;
-    target_ = path;
+    StartOver(path);
     struct stat status;
     int exists = FollowLinks(target_, status);
     if (exists < 0 || (exists == 0 && NamePart(target_).empty())) {

@@ -132,12 +132,12 @@ TEST_F(OutputPartPosix, FailuresLeaveTheEarlierOutput) {
         WriteBytes(output, kOld);
         host.statusTexts.clear();
         options.failure = &failure;
-        options.standardInput = c.input == "-";
         int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
         int result;
         {
             StandardInputAs in(folder);
-            result = ConvertFile(c.input, output, 25, host, options);
+            result = ConvertFile(c.input == "-" ? RunFile::StandardInput() : RunFile(c.input), output, 25, host,
+                                 options);
         }
         ::close(folder);
         EXPECT_EQ(result, 0) << c.what;

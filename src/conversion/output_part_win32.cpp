@@ -22,11 +22,7 @@ std::string NamePart(const std::string& path) { return path.substr(FileNameStart
 // written through directly, as before: a rename would replace the link
 // itself.
 bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly) {
-    Discard();
-    direct_ = false;
-    replaces_ = {};
-    error_ = 0;
-    target_ = path;
+    StartOver(path);
     if (NamePart(path).empty()) {
         error_ = ERROR_FILE_NOT_FOUND;
         return false;

@@ -37,11 +37,6 @@ public:
 using OutputOpener = std::function<bool(const std::string& path, RawFile& file)>;
 
 struct RunOptions {
-    // Read the process's standard input; inputPath only names it in messages.
-    bool standardInput = false;
-    // Write the process's standard output; outputPath only names it. There
-    // is never a second part then.
-    bool standardOutput = false;
     // Only a file kept on a disk as the input: a FIFO, a device or a socket
     // is refused with kErrorOpeningInput at once, so that a window never
     // waits on a writer that may never come.
