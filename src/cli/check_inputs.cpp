@@ -1,6 +1,8 @@
 #include "check_inputs.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "convert_file.h"  // the status texts
@@ -13,6 +15,10 @@
 namespace {
 
 constexpr const char* kProgram = "lumetta-convert";
+
+void OpeningFailed(const std::string& name, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorOpeningInput, reason.c_str());
+}
 
 class DiscardingSink : public ByteSink {
 public:
@@ -38,8 +44,7 @@ bool ReadInto(const RunFile& input, const std::string& name, RecordReading readi
               bool& subtitleFound) {
     RawFile file;
     if (!input.OpenIn(file, RawFile::Mode::Read)) {
-        std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorOpeningInput,
-                     file.ErrorText().c_str());
+        OpeningFailed(name, file.ErrorText());
         return false;
     }
     RunOptions options;
@@ -58,8 +63,12 @@ bool ReadInto(const RunFile& input, const std::string& name, RecordReading readi
     return true;
 }
 
-bool CheckInput(const RunFile& input, bool strict) {
+bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) {
     const std::string name = ShownName(input);
+    if (closed.Missing(input)) {
+        OpeningFailed(name, std::strerror(EBADF));
+        return false;
+    }
     ReadingReport report(name, ReadingReport::Use::Check, false);
     bool subtitleFound = true;
     bool read = ReadInto(input, name, RecordReading::ByContent, report, subtitleFound);
@@ -73,9 +82,9 @@ bool CheckInput(const RunFile& input, bool strict) {
 
 }  // namespace
 
-int CheckInputs(const CliOptions& options) {
+int CheckInputs(const CliOptions& options, const ClosedStreams& closed) {
     bool allWellFormed = true;
     for (const std::string& input : options.inputs)
-        if (!CheckInput(InputNamed(input), options.strict)) allWellFormed = false;
+        if (!CheckInput(InputNamed(input), options.strict, closed)) allWellFormed = false;
     return allWellFormed ? 0 : 1;
 }

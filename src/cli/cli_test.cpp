@@ -88,6 +88,9 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"-o - " + a + " >&-", 1,
          "lumetta-convert: standard output: Error opening the output file! (Bad file descriptor)\n"},
         {"- <&-", 1, "lumetta-convert: standard input: Error opening the input file! (Bad file descriptor)\n"},
+        // Checked, too, it is no empty file that passes.
+        {"--check " + a + " - <&-", 1,
+         "lumetta-convert: standard input: Error opening the input file! (Bad file descriptor)\n"},
         {"", 2, "lumetta-convert: missing INPUT\n" + tryHelp},
         {"- " + a, 2, "lumetta-convert: standard input (-) needs a single INPUT\n" + tryHelp},
         {"-s 10 -o - " + a, 2, "lumetta-convert: --split needs an output file: standard output has no second part\n" + tryHelp},

@@ -80,10 +80,10 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
     runOptions.notes = &report;
     int result = 0;
-    if (run.input.IsStandardStream() && closed.input) {
+    if (closed.Missing(run.input)) {
         host.SetStatusText(kErrorOpeningInput);
         failure = {run.input.Name(), std::strerror(EBADF)};
-    } else if (run.output.IsStandardStream() && closed.output) {
+    } else if (closed.Missing(run.output)) {
         host.SetStatusText(kErrorOpeningOutput);
         failure = {run.output.Name(), std::strerror(EBADF)};
     } else {
@@ -124,7 +124,7 @@ void ChooseRate(const CliOptions& options, Conversion& conversion) {
 }
 
 int Run(CliOptions options, const ClosedStreams& closed) {
-    if (options.check) return CheckInputs(options);
+    if (options.check) return CheckInputs(options, closed);
     Conversion conversion;
     ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is

@@ -20,6 +20,7 @@ public:
     static RunFile StandardOutput() { return RunFile("standard output", RawFile::Standard::Output); }
 
     bool IsStandardStream() const { return stream_.has_value(); }
+    bool IsStandard(RawFile::Standard which) const { return stream_ == which; }
     // The path; for a standard stream, how messages name it.
     const std::string& Name() const { return name_; }
 
