@@ -8,13 +8,12 @@
 #include "convert_file.h"  // the status texts
 #include "convert_run.h"
 #include "output_plan.h"   // InputNamed
+#include "program_name.h"
 #include "quote_name.h"
 #include "raw_file.h"
 #include "reading_report.h"
 
 namespace {
-
-constexpr const char* kProgram = "lumetta-convert";
 
 void OpeningFailed(const std::string& name, const std::string& reason) {
     std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorOpeningInput, reason.c_str());

@@ -18,6 +18,7 @@
 #include "lumetta_build_info.h"
 #include "option_values.h"
 #include "output_plan.h"
+#include "program_name.h"
 #include "quote_name.h"
 #include "rate_text.h"
 #include "raw_file.h"
@@ -28,8 +29,6 @@
 #include "video_rate.h"
 
 namespace {
-
-constexpr const char* kProgram = "lumetta-convert";
 
 // Whether to draw the bar for this run: on a terminal, for an input whose
 // size is known, and not over the very text being written to that terminal.

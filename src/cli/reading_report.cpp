@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "program_name.h"
 
-constexpr const char* kProgram = "lumetta-convert";
+namespace {
 
 // "FILE:LINE", as compilers name a place.
 std::string PlaceName(const std::string& name, std::int64_t line) { return name + ":" + std::to_string(line); }

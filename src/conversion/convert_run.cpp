@@ -70,20 +70,16 @@ private:
     std::string_view LineText() const;
     template <Reading R>
     bool LinePadded() const;
-    // The lines of the reading by content: read and followed by the progress,
-    // as ReadRecordLine reads, but straight into where the reading wants
-    // them (a copy loaded whole right after the reader stored its two
-    // halves would wait for those stores to land).
+    // The lines of the reading by content, read straight into where the
+    // reading wants them (a copy loaded whole right after the reader stored
+    // its two halves would wait for those stores to land).
     struct Feed {
         RecordRun& run;
-        TextReader::Result NextLine(std::string_view& line) {
-            TextReader::Result read = run.reader_.ReadLine(line);
-            run.ReportProgress();
-            return run.Interrupted() ? TextReader::Result::Error : read;
-        }
+        TextReader::Result NextLine(std::string_view& line) { return run.ReadRecordLine(line); }
     };
-    // Inline in every reading, as it runs for every line.
-    [[gnu::always_inline]] TextReader::Result ReadRecordLine();
+    // A line followed by the progress. Inline in every reading, as it runs
+    // for every line.
+    [[gnu::always_inline]] TextReader::Result ReadRecordLine(std::string_view& line);
     RunEnd Ended(TextReader::Result read) const;
     RunEnd SwitchToSecondPart();
     bool WritePartHeader();
@@ -223,7 +219,7 @@ TextReader::Result RecordRun::NextText() {
 template <Reading R>
 TextReader::Result RecordRun::ReadPositionLine() {
     if constexpr (R == Reading::CheckedPosition) ++lineNumber_;
-    return ReadRecordLine();
+    return ReadRecordLine(line_);
 }
 
 // The text of the line just given: by position, the reader's line; by
@@ -245,8 +241,8 @@ bool RecordRun::LinePadded() const {
 }
 
 // An interruption ends the records as a read error would.
-inline TextReader::Result RecordRun::ReadRecordLine() {
-    TextReader::Result read = reader_.ReadLine(line_);
+inline TextReader::Result RecordRun::ReadRecordLine(std::string_view& line) {
+    TextReader::Result read = reader_.ReadLine(line);
     ReportProgress();
     return Interrupted() ? TextReader::Result::Error : read;
 }

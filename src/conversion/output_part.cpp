@@ -41,6 +41,13 @@ void OutputPart::StartOver(const std::string& path) {
     target_ = path;
 }
 
+bool OutputPart::OpenDirectly(const std::string& path, const OutputOpener& openDirectly) {
+    direct_ = true;
+    bool opened = openDirectly ? openDirectly(path, file_) : file_.Open(path, RawFile::Mode::Write);
+    if (opened) replaces_ = file_.Identity();
+    return opened;
+}
+
 bool OutputPart::StartEmpty() {
     if (!direct_ || file_.TruncateToEmpty()) return true;
     error_ = 0;  // the file's own error tells why

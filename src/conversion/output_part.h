@@ -64,6 +64,8 @@ private:
     // What Open does first on either platform: whatever the part held goes,
     // and it stands for `path`, as nothing opened yet.
     void StartOver(const std::string& path);
+    // The file itself is written, not a hidden one beside it.
+    bool OpenDirectly(const std::string& path, const OutputOpener& openDirectly);
 
     RawFile file_;
     bool direct_ = false;

@@ -1,46 +1,20 @@
 #include "output_part.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "file_name_start.h"
+#include "follow_links.h"
 #include "identity_of_status.h"
 
 namespace {
-
-// Links followed before the name counts as a loop, as the system's own.
-constexpr int kMostLinks = 40;
 
 // The folder part of a path with its last "/", "" when it has none.
 std::string FolderPart(const std::string& path) { return path.substr(0, FileNameStart(path, "/")); }
 
 std::string NamePart(const std::string& path) { return path.substr(FileNameStart(path, "/")); }
-
-// Follows `path` through symbolic links to the path of the file at their
-// end, which need not exist. Fills `status` and returns 1 when it exists, 0
-// when not; -1 with errno set when the path cannot be followed.
-int FollowLinks(std::string& path, struct stat& status) {
-    for (int links = 0;; ++links) {
-        if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : -1;
-        if (!S_ISLNK(status.st_mode)) return 1;
-        if (links == kMostLinks) {
-            errno = ELOOP;
-            return -1;
-        }
-        char to[PATH_MAX];
-        ssize_t length = ::readlink(path.c_str(), to, sizeof to);
-        if (length < 0) return -1;
-        if (length == static_cast<ssize_t>(sizeof to)) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        std::string target(to, static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : FolderPart(path) + target;
-    }
-}
 
 }  // namespace
 
@@ -52,13 +26,7 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
         error_ = exists < 0 ? static_cast<unsigned long>(errno) : ENOENT;
         return false;
     }
-    auto openAsItIs = [&] {
-        direct_ = true;
-        bool opened = openDirectly ? openDirectly(path, file_) : file_.Open(path, RawFile::Mode::Write);
-        if (opened) replaces_ = file_.Identity();
-        return opened;
-    };
-    if (exists && !S_ISREG(status.st_mode)) return openAsItIs();
+    if (exists && !S_ISREG(status.st_mode)) return OpenDirectly(path, openDirectly);
     // Refused as an open for writing would refuse it, although a rename
     // could replace it.
     if (exists && ::access(target_.c_str(), W_OK) != 0) {
@@ -88,7 +56,7 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
         if (::fstat(folderFd, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) &&
             folderStatus.st_uid != ::geteuid()) {
             ::close(folderFd);
-            return openAsItIs();
+            return OpenDirectly(path, openDirectly);
         }
     }
     const std::string name = NamePart(target_);
@@ -104,7 +72,7 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
         ::close(folderFd);
         // A folder that takes no new file: an existing file is written as
         // it is, as long as the user may write to it.
-        if (exists && (made == EACCES || made == EPERM)) return openAsItIs();
+        if (exists && (made == EACCES || made == EPERM)) return OpenDirectly(path, openDirectly);
         error_ = static_cast<unsigned long>(made);
         return false;
     }

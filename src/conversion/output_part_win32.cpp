@@ -27,14 +27,8 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
         error_ = ERROR_FILE_NOT_FOUND;
         return false;
     }
-    auto openAsItIs = [&] {
-        direct_ = true;
-        bool opened = openDirectly ? openDirectly(path, file_) : file_.Open(path, RawFile::Mode::Write);
-        if (opened) replaces_ = file_.Identity();
-        return opened;
-    };
     DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return openAsItIs();
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return OpenDirectly(path, openDirectly);
     // Opened as a rename will need it: writable, and held by no other
     // program without leave to delete it. What fails here, or is no disk
     // file, is written as it is, which also refuses what may not be
@@ -42,14 +36,14 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
     HANDLE existing = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     bool exists = existing != INVALID_HANDLE_VALUE;
-    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return openAsItIs();
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return OpenDirectly(path, openDirectly);
     if (exists) {
         bool disk = GetFileType(existing) == FILE_TYPE_DISK;
         RawFile probe;
         probe.Adopt(reinterpret_cast<std::intptr_t>(existing));
         if (!disk) {
             probe.Close();
-            return openAsItIs();
+            return OpenDirectly(path, openDirectly);
         }
         replaces_ = probe.Identity();
     }
@@ -66,7 +60,7 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
     if (file == INVALID_HANDLE_VALUE) {
         DWORD made = GetLastError();
         // A folder that takes no new file: an existing file is written as it is.
-        if (exists && made == ERROR_ACCESS_DENIED) return openAsItIs();
+        if (exists && made == ERROR_ACCESS_DENIED) return OpenDirectly(path, openDirectly);
         error_ = made;
         return false;
     }

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
-
 // Reads the time line's text from `at`, keeping its place.
 class TimeText {
 public:

@@ -4,17 +4,23 @@
 
 #include <string_view>
 
+#include "ascii_digit.h"
 #include "time_codes.h"  // WholeTimeFields
 
 bool IsBlankLineByScan(std::string_view line);
 bool IsCounterLineByScan(std::string_view line);
 
+inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A space, a tab or the first byte of a UTF-8 no-break space: what a blank
+// line's first byte is.
+inline bool MayStartBlank(char c) { return IsSpaceOrTab(c) || c == '\xC2'; }
+
 // Empty, or only spaces, tabs and (in UTF-8) no-break spaces. Inline, as
 // it is asked of every text line: most are told by their first byte.
 inline bool IsBlankLine(std::string_view line) {
     if (line.empty()) return true;
-    const char first = line[0];
-    if (first != ' ' && first != '\t' && first != '\xC2') return false;
+    if (!MayStartBlank(line[0])) return false;
     return IsBlankLineByScan(line);
 }
 
@@ -23,7 +29,7 @@ inline bool IsBlankLine(std::string_view line) {
 inline bool IsCounterLine(std::string_view line) {
     if (line.empty()) return false;
     for (char c : line)
-        if (c < '0' || c > '9') return IsCounterLineByScan(line);
+        if (!IsDigit(c)) return IsCounterLineByScan(line);
     return true;
 }
 
@@ -40,9 +46,7 @@ TimeShape ReadTimeLineByContent(std::string_view line, WholeTimeFields& whole);
 // A line that can be nothing but text: it begins with a byte that is
 // neither white space (nor the first of a no-break space) nor a digit.
 inline bool IsPlainTextLine(std::string_view line) {
-    if (line.empty()) return false;
-    const char first = line[0];
-    return first != ' ' && first != '\t' && first != '\xC2' && (first < '0' || first > '9');
+    return !line.empty() && !MayStartBlank(line[0]) && !IsDigit(line[0]);
 }
 
 // Whether the line could be a counter or a time line at all: its first
@@ -50,8 +54,8 @@ inline bool IsPlainTextLine(std::string_view line) {
 // told apart by this alone.
 inline bool MayBeCounterOrTime(std::string_view line) {
     for (char c : line) {
-        if (c == ' ' || c == '\t') continue;
-        return c >= '0' && c <= '9';
+        if (IsSpaceOrTab(c)) continue;
+        return IsDigit(c);
     }
     return false;
 }
