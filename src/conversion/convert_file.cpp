@@ -1,6 +1,7 @@
 #include "convert_file.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "convert_run.h"
 #include "file_name_start.h"
@@ -48,6 +49,7 @@ private:
     bool OpenFirstPart();
     const char* OpenPart(const std::string& path, OutputPart& part);
     bool StillNotTheInput(OutputPart& part, const std::string& path);
+    bool PutPartsInPlace(int parts);
     bool PutInPlace(OutputPart& part, const std::string& path);
     RawFile& Output() { return outputFile_.IsStandardStream() ? standardOutput_ : parts_[switched_ ? 1 : 0].file(); }
     const std::string& PartPath() const { return switched_ ? secondPartPath_ : outputFile_.Name(); }
@@ -67,6 +69,7 @@ private:
     RawFile standardOutput_;
     OutputPart parts_[2];  // the first part and the second
     bool switched_ = false;
+    LeftoverParts ownLeftovers_;  // where the caller gave none
 };
 
 int FileRun::Run() {
@@ -113,11 +116,13 @@ int FileRun::Run() {
             Fail(kErrorWritingOutput, PartPath(), last.ErrorText());
             return 0;
         }
-        const int parts = switched_ ? 2 : 1;
-        for (int i = 0; i < parts; ++i)
-            if (!StillNotTheInput(parts_[i], i == 0 ? outputFile_.Name() : secondPartPath_)) return 0;
-        for (int i = 0; i < parts; ++i)
-            if (!PutInPlace(parts_[i], i == 0 ? outputFile_.Name() : secondPartPath_)) return 0;
+        if (!PutPartsInPlace(switched_ ? 2 : 1)) return 0;
+    }
+    // A stop signal that came while the parts were put in place: they are
+    // the whole new output, and the run still ends as stopped.
+    if (Interrupted()) {
+        Abandon();
+        return 0;
     }
     input_.Close();
     host_.SetProgress(0);
@@ -167,7 +172,8 @@ bool FileRun::OpenFirstPart() {
 // once it is checked again (PutInPlace). The status text of a refusal, or
 // null.
 const char* FileRun::OpenPart(const std::string& path, OutputPart& part) {
-    if (!part.Open(path, options_.openOutput)) return kErrorOpeningOutput;
+    LeftoverParts& leftovers = options_.leftovers != nullptr ? *options_.leftovers : ownLeftovers_;
+    if (!part.Open(path, options_.openOutput, leftovers)) return kErrorOpeningOutput;
     if (options_.partsWritten) options_.partsWritten->push_back(path);
     if (part.Replaces().IsSameAs(inputIdentity_)) return kErrorOutputIsInput;
     if (&part == &parts_[1]) {
@@ -185,6 +191,31 @@ bool FileRun::StillNotTheInput(OutputPart& part, const std::string& path) {
     if (!part.TargetNow().IsSameAs(inputIdentity_)) return true;
     Fail(kErrorOutputIsInput, path);
     return false;
+}
+
+// Both parts or neither: everything that can be told before a rename is
+// looked at for both first, under a lock that other runs on the output also
+// take, and a stop signal that came before stops the run with nothing
+// replaced.
+bool FileRun::PutPartsInPlace(int parts) {
+    const std::string* paths[] = {&outputFile_.Name(), &secondPartPath_};
+    for (int i = 0; i < parts; ++i)
+        if (!StillNotTheInput(parts_[i], *paths[i])) return false;
+    std::optional<PlacementLock> lock;
+    if (parts == 2) lock.emplace(parts_[0]);
+    for (int i = 0; i < parts; ++i) {
+        if (!parts_[i].CanPutInPlace()) {
+            Fail(kErrorWritingOutput, *paths[i], parts_[i].ErrorText());
+            return false;
+        }
+    }
+    if (Interrupted()) {
+        Abandon();
+        return false;
+    }
+    for (int i = 0; i < parts; ++i)
+        if (!PutInPlace(parts_[i], *paths[i])) return false;
+    return true;
 }
 
 bool FileRun::PutInPlace(OutputPart& part, const std::string& path) {
@@ -221,11 +252,18 @@ ByteSink* FileRun::OpenSecondPart() {
 }
 
 // The first part is put in place, complete up to the split, and the run
-// fails for the second.
+// fails for the second; where the first cannot be put in place, the run
+// fails for it instead, as nothing of the run is kept.
 ByteSink* FileRun::RefuseSecondPart(const char* status, const std::string& reason) {
     parts_[1].Discard();
     OutputPart& first = parts_[0];
-    if (!Interrupted() && first.Close() && !first.TargetNow().IsSameAs(inputIdentity_)) first.PutInPlace();
+    if (!Interrupted()) {
+        if (!first.Close()) {
+            Fail(kErrorWritingOutput, outputFile_.Name(), first.ErrorText());
+            return nullptr;
+        }
+        if (!StillNotTheInput(first, outputFile_.Name()) || !PutInPlace(first, outputFile_.Name())) return nullptr;
+    }
     Fail(status, secondPartPath_, reason);
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "failing_close.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +39,12 @@ CloseFunction LibraryClose() {
 
 }  // namespace
 
-// The descriptor is released either way; only the answer is a failure.
+// The descriptor is released either way; only the answer is a failure. Only
+// a descriptor that writes fails, as only written data can be lost at a
+// close: a run also holds its hidden files open for reading, to lock them.
 extern "C" int close(int fd) {
     struct stat file;
-    bool fail = armed && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+    bool fail = armed && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
                 ((armedFileExists && file.st_dev == armedDevice && file.st_ino == armedInode) || IsHiddenPart(fd));
     int result = LibraryClose()(fd);
     if (!fail) return result;

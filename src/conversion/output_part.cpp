@@ -2,8 +2,17 @@
 
 #include <chrono>
 #include <random>
+#include <string_view>
 
-std::string HiddenPartName(const std::string& name, std::uint64_t random) {
+namespace {
+
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kTagLength = 6;
+constexpr const char* kHiddenEnd = ".tmp";
+
+}  // namespace
+
+std::string HiddenPartStem(const std::string& name) {
     // 255 bytes less the 20 of ".", ".lumetta-XXXXXX.tmp" and a margin.
     constexpr std::size_t kLongestKept = 200;
     std::size_t kept = name.size();
@@ -11,15 +20,30 @@ std::string HiddenPartName(const std::string& name, std::uint64_t random) {
         kept = kLongestKept;
         while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
     }
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string tag(6, '0');
+    return name.substr(0, kept);
+}
+
+std::string HiddenPartName(const std::string& name, std::uint64_t random) {
+    std::string tag(kTagLength, '0');
     for (char& c : tag) {
         c = kDigits[random % 36];
         random /= 36;
     }
     std::string hidden(1, '.');
-    hidden.append(name, 0, kept).append(kHiddenPartMark).append(tag).append(".tmp");
+    hidden.append(HiddenPartStem(name)).append(kHiddenPartMark).append(tag).append(kHiddenEnd);
     return hidden;
+}
+
+std::string StemOfHiddenPart(const std::string& hidden) {
+    const std::string mark = kHiddenPartMark, end = kHiddenEnd;
+    const std::size_t tail = mark.size() + kTagLength + end.size();
+    if (hidden.size() <= 1 + tail || hidden[0] != '.') return "";
+    const std::size_t stemEnd = hidden.size() - tail;
+    if (hidden.compare(stemEnd, mark.size(), mark) != 0 || hidden.compare(hidden.size() - end.size(), end.size(), end) != 0)
+        return "";
+    for (std::size_t i = stemEnd + mark.size(); i < hidden.size() - end.size(); ++i)
+        if (std::string_view(kDigits).find(hidden[i]) == std::string_view::npos) return "";
+    return hidden.substr(1, stemEnd - 1);
 }
 
 std::uint64_t HiddenPartRandom() {

@@ -15,10 +15,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "raw_file.h"
 #include "run_options.h"
+
+class LeftoverParts;
 
 class OutputPart {
 public:
@@ -31,8 +37,10 @@ public:
     // file beside it, or the file itself through `openDirectly` (empty:
     // RawFile::Open), which empties nothing. An existing file the user may
     // not write to is refused, although its folder would let a rename
-    // replace it. False on failure, with the reason in ErrorText().
-    bool Open(const std::string& path, const OutputOpener& openDirectly);
+    // replace it. Hidden files that killed runs left for the same name are
+    // cleared first through `leftovers`. False on failure, with the reason
+    // in ErrorText().
+    bool Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers);
 
     RawFile& file() { return file_; }
     // The file is the final one itself, not a hidden one beside it.
@@ -50,6 +58,9 @@ public:
     bool Close();
     // Who the final name names now, just before it is replaced.
     FileIdentity TargetNow() const;
+    // Whether PutInPlace can succeed, as far as can be told without doing
+    // it: the hidden file is still there and the final name is no folder.
+    bool CanPutInPlace();
     // Renames the closed hidden file over the final name (nothing to do for
     // a file written directly).
     bool PutInPlace();
@@ -61,6 +72,7 @@ public:
     std::string ErrorText() const;
 
 private:
+    friend class PlacementLock;
     // What Open does first on either platform: whatever the part held goes,
     // and it stands for `path`, as nothing opened yet.
     void StartOver(const std::string& path);
@@ -73,8 +85,26 @@ private:
     std::string target_;
     std::string hiddenName_;  // empty: no hidden file (any more)
     FileIdentity hidden_;
+    // Held on the hidden file from its making until it is renamed or
+    // removed, so that no other run takes it for one left by a killed run.
+    std::intptr_t lock_ = -1;
     std::intptr_t folder_ = -1;  // the folder held open (POSIX)
     unsigned long error_ = 0;
+};
+
+// Held while a split run puts its two parts in place, so that of two runs
+// on one output each pair comes whole from one run: a lock on the first
+// part's folder, which every run on that output takes. Where the folder
+// cannot be locked soon, nothing is held.
+class PlacementLock {
+public:
+    explicit PlacementLock(const OutputPart& first);
+    ~PlacementLock();
+    PlacementLock(const PlacementLock&) = delete;
+    PlacementLock& operator=(const PlacementLock&) = delete;
+
+private:
+    std::intptr_t handle_ = -1;
 };
 
 // The hidden file's name for a file named `name`, with `random` to tell
@@ -85,6 +115,36 @@ std::string HiddenPartName(const std::string& name, std::uint64_t random);
 
 // What every hidden name holds after the file's own name.
 inline constexpr const char* kHiddenPartMark = ".lumetta-";
+
+// The part of a file's name that its hidden names hold (all of a short
+// name).
+std::string HiddenPartStem(const std::string& name);
+// For a name made by HiddenPartName, the stem it holds; empty for any other
+// name.
+std::string StemOfHiddenPart(const std::string& hidden);
+
+// Hidden files that runs killed before they could remove them left beside
+// their outputs. A file of our naming for the output's name is removed when
+// no run holds it any more (every run holds a lock on its own hidden file
+// until it is gone). Each folder is listed at most once in the life of the
+// object, so a batch of many outputs in one folder costs one listing.
+class LeftoverParts {
+public:
+    // The paths removed so far, in order.
+    const std::vector<std::string>& Removed() const { return removed_; }
+
+    // Removes those left for `name` in the folder `folder` (a handle, POSIX:
+    // a descriptor) reached as `folderPath`.
+    void Clear(std::intptr_t folder, const std::string& folderPath, const std::string& name);
+
+private:
+    // The hidden names found in one folder, by their stems.
+    using Listing = std::unordered_multimap<std::string, std::string>;
+    Listing& Listed(std::intptr_t folder, const std::string& folderPath);
+
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Listing> folders_;  // by the folder's identity
+    std::vector<std::string> removed_;
+};
 
 // A number to tell the hidden files of runs apart, different at each call
 // and in each process.

@@ -1,7 +1,9 @@
 #include "output_part.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +18,79 @@ std::string FolderPart(const std::string& path) { return path.substr(0, FileName
 
 std::string NamePart(const std::string& path) { return path.substr(FileNameStart(path, "/")); }
 
+// Takes the lock that tells a file is being written, without waiting; false
+// when another holds it.
+bool TakeLock(int fd) {
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// A descriptor of the file that `name` names in `folder`, opened only to
+// lock it: for reading where that is allowed, else for writing; never a
+// link or a FIFO followed. -1 when it cannot be opened.
+int OpenToLock(int folder, const char* name) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folder, name, O_RDONLY | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(folder, name, O_WRONLY | kFlags);
+    return fd;
+}
+
+// Whether `name` in `folder` still names the file open as `fd`.
+bool StillNames(int folder, const char* name, int fd) {
+    struct stat named, open;
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           IdentityOfStatus(named).IsSameAs(IdentityOfStatus(open));
+}
+
 }  // namespace
 
-bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly) {
+LeftoverParts::Listing& LeftoverParts::Listed(std::intptr_t folder, const std::string&) {
+    struct stat status;
+    FileIdentity identity;
+    if (::fstat(static_cast<int>(folder), &status) == 0) identity = IdentityOfStatus(status);
+    auto [place, isNew] = folders_.try_emplace({identity.volume, identity.index});
+    if (!isNew && identity.known) return place->second;
+    Listing& listing = place->second;
+    // A folder that may not be listed has nothing to clear, as far as can
+    // be known.
+    int readable = ::openat(static_cast<int>(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = readable >= 0 ? ::fdopendir(readable) : nullptr;
+    if (entries == nullptr) {
+        if (readable >= 0) ::close(readable);
+        return listing;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        std::string stem = StemOfHiddenPart(entry->d_name);
+        if (!stem.empty()) listing.emplace(std::move(stem), entry->d_name);
+    }
+    ::closedir(entries);
+    return listing;
+}
+
+void LeftoverParts::Clear(std::intptr_t folder, const std::string& folderPath, const std::string& name) {
+    Listing& listing = Listed(folder, folderPath);
+    auto [from, to] = listing.equal_range(HiddenPartStem(name));
+    for (auto it = from; it != to; ++it) {
+        const char* hidden = it->second.c_str();
+        // Only a regular file (nothing else is opened, not even to look),
+        // whose lock no run holds, still under its name.
+        struct stat status;
+        if (::fstatat(static_cast<int>(folder), hidden, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        int fd = OpenToLock(static_cast<int>(folder), hidden);
+        if (fd < 0) continue;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeLock(fd) &&
+            StillNames(static_cast<int>(folder), hidden, fd) && ::unlinkat(static_cast<int>(folder), hidden, 0) == 0)
+            removed_.push_back(folderPath + it->second);
+        ::close(fd);
+    }
+    listing.erase(from, to);
+}
+
+bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers) {
     StartOver(path);
     struct stat status;
     int exists = FollowLinks(target_, status);
@@ -60,12 +132,28 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
         }
     }
     const std::string name = NamePart(target_);
-    int fd = -1;
+    leftovers.Clear(folderFd, folder, name);
+    int fd = -1, lock = -1;
     std::string hidden;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         hidden = HiddenPartName(name, HiddenPartRandom());
         fd = ::openat(folderFd, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) break;
+            continue;
+        }
+        // Locked through a descriptor of its own, which closing the written
+        // one leaves in place. Another run that clears leftovers may have
+        // taken the file in the moment before: then it is theirs to remove.
+        lock = OpenToLock(folderFd, hidden.c_str());
+        if (lock < 0) lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lock < 0 || !TakeLock(lock) || !StillNames(folderFd, hidden.c_str(), lock) ||
+            !StillNames(folderFd, hidden.c_str(), fd)) {
+            if (lock >= 0) ::close(lock);
+            ::close(fd);
+            fd = lock = -1;
+            errno = EEXIST;
+        }
     }
     if (fd < 0) {
         int made = errno;
@@ -78,9 +166,29 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly)
     }
     folder_ = folderFd;
     hiddenName_ = hidden;
+    lock_ = lock;
     file_.Adopt(fd);
-    // A replaced file's permission bits; a new one has what the umask left.
-    if (exists && ::fchmod(fd, status.st_mode & 07777) != 0) {
+    if (!exists) return true;  // what the umask left
+    // A replaced file keeps its owner and group, given to the new one before
+    // its permission bits (a change of owner drops the set-user and
+    // set-group bits). Where the run may not give them (another user's
+    // file, unless run as root), the file is written as it is, so that it
+    // never changes hands, nor carries those bits for a new owner.
+    struct stat made;
+    if (::fstat(fd, &made) != 0) {
+        error_ = static_cast<unsigned long>(errno);
+        Discard();
+        return false;
+    }
+    if (made.st_uid != status.st_uid || made.st_gid != status.st_gid) {
+        const uid_t owner = made.st_uid != status.st_uid ? status.st_uid : static_cast<uid_t>(-1);
+        const gid_t group = made.st_gid != status.st_gid ? status.st_gid : static_cast<gid_t>(-1);
+        if (::fchown(fd, owner, group) != 0) {
+            Discard();
+            return OpenDirectly(path, openDirectly);
+        }
+    }
+    if (::fchmod(fd, status.st_mode & 07777) != 0) {
         error_ = static_cast<unsigned long>(errno);
         Discard();
         return false;
@@ -95,6 +203,42 @@ FileIdentity OutputPart::TargetNow() const {
     return IdentityOfStatus(status);
 }
 
+PlacementLock::PlacementLock(const OutputPart& first) {
+    if (first.folder_ < 0) return;
+    int fd = ::openat(static_cast<int>(first.folder_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Another run holds it only for its two renames.
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        if (TakeLock(fd)) {
+            handle_ = fd;
+            return;
+        }
+        if (errno != EWOULDBLOCK) break;
+        ::usleep(1000);
+    }
+    ::close(fd);
+}
+
+PlacementLock::~PlacementLock() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool OutputPart::CanPutInPlace() {
+    if (direct_) return true;
+    int folder = static_cast<int>(folder_);
+    struct stat status;
+    if (::fstatat(folder, hiddenName_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IdentityOfStatus(status).IsSameAs(hidden_)) {
+        error_ = ENOENT;
+        return false;
+    }
+    if (::fstatat(folder, NamePart(target_).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+        error_ = EISDIR;
+        return false;
+    }
+    return true;
+}
+
 bool OutputPart::PutInPlace() {
     if (direct_) return true;
     int folder = static_cast<int>(folder_);
@@ -103,8 +247,7 @@ bool OutputPart::PutInPlace() {
         return false;
     }
     hiddenName_.clear();
-    ::close(folder);
-    folder_ = -1;
+    Discard();
     return true;
 }
 
@@ -119,6 +262,8 @@ void OutputPart::Discard() {
         hiddenName_.clear();
     }
     hidden_ = {};
+    if (lock_ >= 0) ::close(static_cast<int>(lock_));
+    lock_ = -1;
     if (folder_ >= 0) ::close(static_cast<int>(folder_));
     folder_ = -1;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class LeftoverParts;
 class RawFile;
 class ReadingNotes;
 
@@ -60,8 +61,13 @@ struct RunOptions {
     // looked for that the run does not need. By position, only the places
     // where the file's layout gets the reading out of step are told.
     ReadingNotes* notes = nullptr;
-    // Empty: RawFile::Open. Tests hand back another file here.
+    // Empty: RawFile::Open. Tests hand back another file here; the window
+    // opens without waiting.
     OutputOpener openOutput;
+    // Clears and tells the hidden files that killed runs left beside the
+    // outputs (output_part.h); one object for many runs looks at each
+    // folder once. Null: the run clears with one of its own.
+    LeftoverParts* leftovers = nullptr;
 };
 
 // The flag a run looks at for an interruption: the one given, else one that
