@@ -44,8 +44,12 @@ void TForm1::Button3Click(TObject*) {
     const std::string output = Edit2->Text();
     const std::string input = Edit1->Text();
     RunOptions options;
-    // A FIFO nobody writes to would hold the window for good.
+    // A FIFO nobody writes to, or an output FIFO nobody reads, would hold
+    // the window for good.
     options.diskFileInput = true;
+    options.openOutput = [](const std::string& path, RawFile& file) {
+        return file.Open(path, RawFile::Mode::WriteWithoutWaiting);
+    };
     options.interrupted = StopSignal();
     int converted;
     {

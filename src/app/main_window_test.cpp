@@ -163,6 +163,28 @@ TEST_F(WindowTest, ConvertRefusesAnInputThatIsNotAFileOnADisk) {
         EXPECT_EQ(ReadBytes(Scratch("out.sub")), "kept\r\n");
     }
 }
+
+// An output that would keep the window waiting, a FIFO nobody reads, is
+// refused at once; a device that takes writes at once is written.
+TEST_F(WindowTest, ConvertRefusesAnOutputThatWouldKeepItWaiting) {
+    ASSERT_EQ(mkfifo(Scratch("unread.fifo").c_str(), 0600), 0);
+    WriteBytes(Scratch("in.srt"), kRecord);
+    Retype(*Form1->Edit1, Scratch("in.srt"));
+    const struct {
+        std::string output;
+        const char* status;
+    } cases[] = {
+        {Scratch("unread.fifo"), "Error opening the output file!"},
+        {"/dev/null", "File successfully converted!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        Form1->Label2->SetCaption("Waiting...");
+        Retype(*Form1->Edit2, c.output);
+        Convert();
+        EXPECT_EQ(Form1->Label2->Caption(), c.status);
+    }
+}
 #endif
 
 TEST_F(WindowTest, ConvertWithEmptyPathsReportsTheInput) {

@@ -17,6 +17,7 @@
 #include "markup_filter.h"
 #include "lumetta_build_info.h"
 #include "option_values.h"
+#include "output_part.h"
 #include "output_plan.h"
 #include "program_name.h"
 #include "quote_name.h"
@@ -47,6 +48,8 @@ struct Conversion {
     std::string rateShown;  // how -v tells the rate ("24000/1001 = 23.976025 fps")
     std::optional<std::int32_t> splitSeconds;
     MarkupFilter markup;
+    // One for the whole call, so that each folder is looked at once.
+    LeftoverParts leftovers;
     RunOptions runOptions;
 };
 
@@ -86,7 +89,15 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
         host.SetStatusText(kErrorOpeningOutput);
         failure = {run.output.Name(), std::strerror(EBADF)};
     } else {
+        const std::size_t removedBefore = conversion.leftovers.Removed().size();
         result = ConvertFile(run.input, run.output, conversion.rate, host, runOptions);
+        if (options.verbose) {
+            host.ClearBar();
+            const std::vector<std::string>& removed = conversion.leftovers.Removed();
+            for (std::size_t i = removedBefore; i < removed.size(); ++i)
+                std::fprintf(stderr, "%s: removed %s, left by a run that was killed\n", kProgram,
+                             QuoteName(removed[i]).c_str());
+        }
     }
     host.ClearBar();
     report.Finish();
@@ -133,6 +144,7 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
 
+    conversion.runOptions.leftovers = &conversion.leftovers;
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
 

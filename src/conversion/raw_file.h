@@ -30,6 +30,9 @@ public:
         // socket is refused, and opening never waits for a writer.
         ReadDiskFile,
         Write,  // created, or opened as it is: nothing is truncated here (see TruncateToEmpty)
+        // As Write, but opening never waits: a FIFO that nobody reads is
+        // refused at once, where Write would wait for a reader.
+        WriteWithoutWaiting,
     };
     enum class Standard { Input, Output };
 

@@ -20,9 +20,12 @@ RawFile::~RawFile() { Close(); }
 bool RawFile::Open(const std::string& path, Mode mode) {
     Close();
     error_ = 0;
-    int flags = mode == Mode::Write ? (O_WRONLY | O_CREAT) : O_RDONLY;
-    // A FIFO opens at once then, without a writer; refused below.
-    if (mode == Mode::ReadDiskFile) flags |= O_NONBLOCK;
+    const bool writes = mode == Mode::Write || mode == Mode::WriteWithoutWaiting;
+    int flags = writes ? (O_WRONLY | O_CREAT) : O_RDONLY;
+    // A FIFO opens at once then, without a writer (refused below), or fails
+    // without a reader.
+    const bool atOnce = mode == Mode::ReadDiskFile || mode == Mode::WriteWithoutWaiting;
+    if (atOnce) flags |= O_NONBLOCK;
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -34,7 +37,7 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     // A folder opens for reading here, but holds no text: it fails now, as
     // it does on Windows, rather than at the first read.
     handle_ = fd;
-    if (mode != Mode::Write && IsFolder()) {
+    if (!writes && IsFolder()) {
         Close();
         error_ = EISDIR;
         return false;
@@ -42,6 +45,12 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     if (mode == Mode::ReadDiskFile && (!IsDiskFile() || ::fcntl(fd, F_SETFL, 0) != 0)) {
         Close();
         error_ = EINVAL;
+        return false;
+    }
+    // Written as any other file from here on.
+    if (mode == Mode::WriteWithoutWaiting && ::fcntl(fd, F_SETFL, 0) != 0) {
+        error_ = static_cast<unsigned long>(errno);
+        Close();
         return false;
     }
     return true;

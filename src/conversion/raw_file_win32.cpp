@@ -39,8 +39,11 @@ bool RawFile::Open(const std::string& path, Mode mode) {
     // code page. A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
     // OPEN_ALWAYS creates the file or opens it as it is; the run empties it
     // only once it knows the file is not its input.
-    DWORD access = mode == Mode::Write ? GENERIC_WRITE : GENERIC_READ;
-    DWORD disposition = mode == Mode::Write ? OPEN_ALWAYS : OPEN_EXISTING;
+    // A pipe that has no server fails at once here; nothing to do for
+    // WriteWithoutWaiting.
+    const bool writes = mode == Mode::Write || mode == Mode::WriteWithoutWaiting;
+    DWORD access = writes ? GENERIC_WRITE : GENERIC_READ;
+    DWORD disposition = writes ? OPEN_ALWAYS : OPEN_EXISTING;
     HANDLE file = CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
