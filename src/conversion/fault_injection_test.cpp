@@ -2,6 +2,7 @@
 // that reports an error, a folder that goes away before the switch, a second
 // part that is the input under another name. Each must fail with its status
 // text, never report success, and leave the input as it was.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +19,22 @@
 #include "convert_file.h"
 #include "failing_close.h"
 #include "test_support.h"
+
+namespace {
+
+// Set to the stop signal's number by the next rename, as if the signal came
+// just then.
+volatile std::sig_atomic_t* stopAtRename = nullptr;
+
+}  // namespace
+
+// The test program's own renameat stands in front of the C library's.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
+    using RenameFunction = int (*)(int, const char*, int, const char*);
+    static RenameFunction next = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "renameat"));
+    if (stopAtRename != nullptr) *stopAtRename = SIGTERM;
+    return next(fromFolder, from, toFolder, to);
+}
 
 namespace {
 
@@ -217,6 +235,31 @@ TEST_F(FaultInjectionTest, SecondPartIsTheFirstPartUnderAnotherName) {
     host.secondsText = "2";
     ExpectFailure("hard link between the parts", input, first, kErrorOpeningOutput);
     EXPECT_EQ(ReadBytes(first), "{25}{37}bbbb\r\n");
+}
+
+// A stop signal while the parts are put in place: both are the new output,
+// and the run still ends as stopped.
+TEST_F(FaultInjectionTest, StopSignalDuringTheRenames) {
+    const std::string out = dir.File("movie.sub"), outSecond = dir.File("movie1.sub");
+    WriteBytes(input, Records(20, 10));
+    WriteBytes(out, "an earlier output");
+    WriteBytes(outSecond, "its second part");
+    host.splitChecked = true;
+    host.secondsText = "10";
+    volatile std::sig_atomic_t stop = 0;
+    ConvertFailure failure;
+    RunOptions options;
+    options.interrupted = &stop;
+    options.failure = &failure;
+    stopAtRename = &stop;
+    const int result = ConvertFile(input, out, 25, host, options);
+    stopAtRename = nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(failure.reason, kInterrupted);
+    EXPECT_TRUE(host.statusTexts.empty());
+    EXPECT_EQ(ReadBytes(out).substr(0, 12), "{25}{37}bbbb");
+    EXPECT_EQ(ReadBytes(outSecond).substr(0, 14), "{250}{262}kkkk");
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace
