@@ -88,6 +88,9 @@ private:
     // Held on the hidden file from its making until it is renamed or
     // removed, so that no other run takes it for one left by a killed run.
     std::intptr_t lock_ = -1;
+    // Windows: the attributes of the replaced file (read-only, hidden,
+    // system...), given to the new one as it is put in place.
+    unsigned long keptAttributes_ = 0;
     std::intptr_t folder_ = -1;  // the folder held open (POSIX)
     unsigned long error_ = 0;
 };

@@ -2,13 +2,16 @@
 // programs hold open, folders, and names outside the old code pages.
 #include <windows.h>
 
+#include <aclapi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include "convert_file.h"
+#include "output_part.h"
 #include "raw_file.h"
 #include "test_support.h"
 
@@ -186,6 +189,141 @@ TEST(RawFileWin32, NamesOutsideTheOldCodePages) {
     std::wstring folder(dir.path().begin(), dir.path().end());
     for (const wchar_t* name : {L"\\\u5B57\u5E55 \u00DC.srt", L"\\\u51FA\u529B.sub"})
         EXPECT_NE(GetFileAttributesW((folder + name).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Every output path the plain functions take is written, also where the
+// hidden name beside it is longer than MAX_PATH.
+TEST(RawFileWin32, OutputPathsUpToTheLimit) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt");
+    WriteBytes(input, kRecord);
+    char full[MAX_PATH];
+    ASSERT_GT(GetFullPathNameA(dir.path().c_str(), MAX_PATH, full, nullptr), 0u);
+    const std::size_t base = std::string(full).size() + 1;  // with the separator
+    ASSERT_LT(base + 20, 200u);
+    // A folder of 100 characters, so the name stays within 255.
+    const std::string folder = dir.File(std::string(100, 'f'));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    for (std::size_t length : {230u, 241u, 250u, 255u, 259u}) {
+        const std::string output = folder + "/" + std::string(length - base - 101 - 4, 'n') + ".sub";
+        ASSERT_EQ(GetFullPathNameA(output.c_str(), MAX_PATH, full, nullptr), length);
+        for (bool existing : {false, true}) {
+            if (existing) WriteBytes(output, "old");
+            RecordingHost host;
+            ConvertFailure failure;
+            RunOptions options;
+            options.failure = &failure;
+            EXPECT_EQ(ConvertFile(input, output, 25, host, options), 1)
+                << length << (existing ? " over a file: " : ": ") << failure.reason;
+            EXPECT_EQ(ReadBytes(output), kConverted) << length;
+            EXPECT_EQ(HiddenPartsIn(folder), std::vector<std::string>{}) << length;
+        }
+        DeleteFileA(output.c_str());
+    }
+}
+
+// A file that another program holds open, sharing it for writing and
+// deleting, cannot be replaced: it is written as it is.
+TEST(RawFileWin32, OutputHeldOpenWithFullSharingIsWrittenInPlace) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
+    WriteBytes(input, kRecord);
+    WriteBytes(output, "old");
+    const FileIdentity before = IdentityOfPath(output);
+    RecordingHost host;
+    {
+        HeldOpen other(output, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        ASSERT_TRUE(other.ok());
+        EXPECT_EQ(ConvertFile(input, output, 25, host), 1);
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{});
+    }
+    EXPECT_EQ(ReadBytes(output), kConverted);
+    EXPECT_TRUE(IdentityOfPath(output).IsSameAs(before));
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
+}
+
+// The replacement keeps the attributes of the file it replaces, and its
+// access list where the system keeps one.
+TEST(RawFileWin32, ReplacementKeepsAttributesAndAccessList) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
+    WriteBytes(input, kRecord);
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+    for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                             DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}, DWORD{FILE_ATTRIBUTE_READONLY}}) {
+        SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteBytes(output, "old");
+        ASSERT_TRUE(SetFileAttributesA(output.c_str(), attributes));
+        RecordingHost host;
+        const int result = ConvertFile(input, output, 25, host);
+        // A read-only file is refused where the system refuses to write it,
+        // as before; where it is written, it stays read-only.
+        EXPECT_EQ(ReadBytes(output), result == 1 ? kConverted : "old") << attributes;
+        if (attributes != FILE_ATTRIBUTE_READONLY) {
+            EXPECT_EQ(result, 1) << attributes;
+        }
+        EXPECT_EQ(GetFileAttributesA(output.c_str()) & kept, attributes) << attributes;
+        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << attributes;
+    }
+    SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // An access list of its own, protected from the folder's: the owner
+    // may do everything, everyone else only read.
+    WriteBytes(output, "old");
+    EXPLICIT_ACCESS_A entries[2] = {};
+    char owner[] = "CREATOR OWNER", everyone[] = "EVERYONE";
+    BuildExplicitAccessWithNameA(&entries[0], owner, GENERIC_ALL, SET_ACCESS, NO_INHERITANCE);
+    BuildExplicitAccessWithNameA(&entries[1], everyone, GENERIC_READ, SET_ACCESS, NO_INHERITANCE);
+    PACL list = nullptr;
+    ASSERT_EQ(SetEntriesInAclA(1, &entries[1], nullptr, &list), static_cast<DWORD>(ERROR_SUCCESS));
+    std::string path = output;
+    const DWORD set = SetNamedSecurityInfoA(path.data(), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                            nullptr, list, nullptr);
+    LocalFree(list);
+    auto entryCount = [](std::string name, ACCESS_MASK* firstMask) -> long {
+        PACL acl = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (GetNamedSecurityInfoA(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                                  nullptr, &descriptor) != ERROR_SUCCESS)
+            return -1;
+        long count = acl != nullptr ? acl->AceCount : -1;
+        void* ace = nullptr;
+        if (count > 0 && GetAce(acl, 0, &ace)) *firstMask = static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask;
+        LocalFree(descriptor);
+        return count;
+    };
+    ACCESS_MASK maskBefore = 0, maskAfter = 0;
+    if (set != ERROR_SUCCESS || entryCount(output, &maskBefore) != 1)
+        GTEST_SKIP() << "no access list of a file's own here (" << set << ")";
+    RecordingHost host;
+    ASSERT_EQ(ConvertFile(input, output, 25, host), 1);
+    EXPECT_EQ(ReadBytes(output), kConverted);
+    EXPECT_EQ(entryCount(output, &maskAfter), 1);
+    EXPECT_EQ(maskAfter, maskBefore);
+}
+
+// A hidden file that no program holds open any more is what a killed run
+// left: the next run on that output removes it; one still open stays.
+TEST(RawFileWin32, HiddenFilesOfKilledRunsCleared) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
+    WriteBytes(input, kRecord);
+    const std::string left = ".movie.sub.lumetta-abc123.tmp", held = ".movie.sub.lumetta-held00.tmp",
+                      other = ".other.sub.lumetta-abc123.tmp";
+    for (const std::string& name : {left, held, other}) WriteBytes(dir.File(name), "partial");
+    HeldOpen open(dir.File(held), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(open.ok());
+    LeftoverParts leftovers;
+    RunOptions options;
+    options.leftovers = &leftovers;
+    RecordingHost host;
+    ASSERT_EQ(ConvertFile(input, output, 25, host, options), 1);
+    EXPECT_EQ(ReadBytes(output), kConverted);
+    EXPECT_EQ(leftovers.Removed(), std::vector<std::string>{dir.File(left)});
+    std::vector<std::string> still = HiddenPartsIn(dir.path());
+    std::sort(still.begin(), still.end());
+    EXPECT_EQ(still, (std::vector<std::string>{held, other}));
 }
 
 }  // namespace
