@@ -196,8 +196,9 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     std::string hidden;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         hidden = folder + HiddenPartName(name, HiddenPartRandom());
-        file = CreateFileW(SystemPath(hidden).c_str(), GENERIC_WRITE | WRITE_DAC, kShareAll, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Leave to change its access list only where one is carried over.
+        file = CreateFileW(SystemPath(hidden).c_str(), GENERIC_WRITE | (exists ? WRITE_DAC : 0), kShareAll, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) {
