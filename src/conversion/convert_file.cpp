@@ -213,9 +213,16 @@ bool FileRun::PutPartsInPlace(int parts) {
         Abandon();
         return false;
     }
-    for (int i = 0; i < parts; ++i)
-        if (!PutInPlace(parts_[i], *paths[i])) return false;
-    return true;
+    if (parts == 1) return PutInPlace(parts_[0], *paths[0]);
+    // The first part can be taken back should the second fail after all.
+    if (!parts_[0].PutInPlaceUndoably()) {
+        Fail(kErrorWritingOutput, *paths[0], parts_[0].ErrorText());
+        return false;
+    }
+    const bool second = parts_[1].PutInPlace();
+    parts_[0].Settle(!second);
+    if (!second) Fail(kErrorWritingOutput, *paths[1], parts_[1].ErrorText());
+    return second;
 }
 
 bool FileRun::PutInPlace(OutputPart& part, const std::string& path) {

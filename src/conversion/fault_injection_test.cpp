@@ -2,6 +2,7 @@
 // that reports an error, a folder that goes away before the switch, a second
 // part that is the input under another name. Each must fail with its status
 // text, never report success, and leave the input as it was.
+#include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -25,6 +26,8 @@ namespace {
 // Set to the stop signal's number by the next rename, as if the signal came
 // just then.
 volatile std::sig_atomic_t* stopAtRename = nullptr;
+// Not 0: renames fail with this error.
+int renameError = 0;
 
 }  // namespace
 
@@ -33,6 +36,10 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     using RenameFunction = int (*)(int, const char*, int, const char*);
     static RenameFunction next = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "renameat"));
     if (stopAtRename != nullptr) *stopAtRename = SIGTERM;
+    if (renameError != 0) {
+        errno = renameError;
+        return -1;
+    }
     return next(fromFolder, from, toFolder, to);
 }
 
@@ -260,6 +267,38 @@ TEST_F(FaultInjectionTest, StopSignalDuringTheRenames) {
     EXPECT_EQ(ReadBytes(out).substr(0, 12), "{25}{37}bbbb");
     EXPECT_EQ(ReadBytes(outSecond).substr(0, 14), "{250}{262}kkkk");
     EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
+}
+
+// The second part's rename fails after every check has passed: the first
+// part, already renamed, is taken back, so the earlier pair (or nothing,
+// where there was none) is left as it was.
+TEST_F(FaultInjectionTest, SecondPartsRenameFailsAfterTheFirst) {
+    const std::string out = dir.File("movie.sub"), outSecond = dir.File("movie1.sub");
+    WriteBytes(input, Records(20, 10));
+    host.splitChecked = true;
+    host.secondsText = "10";
+    for (bool earlier : {true, false}) {
+        std::remove(out.c_str());
+        std::remove(outSecond.c_str());
+        if (earlier) {
+            WriteBytes(out, "an earlier output");
+            WriteBytes(outSecond, "its second part");
+        }
+        ConvertFailure failure;
+        RunOptions options;
+        options.failure = &failure;
+        host.statusTexts.clear();
+        renameError = EIO;
+        const int result = ConvertFile(input, out, 25, host, options);
+        renameError = 0;
+        EXPECT_EQ(result, 0) << earlier;
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{kErrorWritingOutput}) << earlier;
+        EXPECT_EQ(failure.path, outSecond) << earlier;
+        EXPECT_EQ(FileExists(out) ? ReadBytes(out) : "<none>", earlier ? "an earlier output" : "<none>") << earlier;
+        EXPECT_EQ(FileExists(outSecond) ? ReadBytes(outSecond) : "<none>", earlier ? "its second part" : "<none>")
+            << earlier;
+        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << earlier;
+    }
 }
 
 }  // namespace

@@ -64,6 +64,14 @@ public:
     // Renames the closed hidden file over the final name (nothing to do for
     // a file written directly).
     bool PutInPlace();
+    // As PutInPlace, but so that Settle can undo it, where the system can
+    // exchange two names at once (POSIX): the replaced file stays under the
+    // hidden name until then.
+    bool PutInPlaceUndoably();
+    // After PutInPlaceUndoably: with `undo`, the earlier file is put back
+    // (or the new one taken away again where there was none); else the
+    // replaced file goes. Then as Discard.
+    void Settle(bool undo);
     // Closes the file and removes the hidden one, unless another file has
     // taken its name meanwhile. A file written directly stays.
     void Discard();
@@ -91,6 +99,8 @@ private:
     // Windows: the attributes of the replaced file (read-only, hidden,
     // system...), given to the new one as it is put in place.
     unsigned long keptAttributes_ = 0;
+    // What Settle has to do after PutInPlaceUndoably.
+    enum class Undo { Nothing, SwapBack, TakeAway } undo_ = Undo::Nothing;
     std::intptr_t folder_ = -1;  // the folder held open (POSIX)
     unsigned long error_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "output_part.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -249,6 +250,53 @@ bool OutputPart::PutInPlace() {
     hiddenName_.clear();
     Discard();
     return true;
+}
+
+bool OutputPart::PutInPlaceUndoably() {
+    if (direct_) return true;
+    int folder = static_cast<int>(folder_);
+    const std::string name = NamePart(target_);
+    if (::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+        undo_ = Undo::SwapBack;
+        // What was replaced: another run may have put its file there since
+        // this one opened.
+        struct stat status;
+        replaces_ = ::fstatat(folder, hiddenName_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+                        ? IdentityOfStatus(status)
+                        : FileIdentity{};
+        return true;
+    }
+    if (errno == ENOENT && ::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        undo_ = Undo::TakeAway;
+        return true;
+    }
+    // A file system that cannot exchange names, or a failure that the
+    // rename reports again.
+    return PutInPlace();
+}
+
+void OutputPart::Settle(bool undo) {
+    int folder = static_cast<int>(folder_);
+    const std::string name = NamePart(target_);
+    struct stat status;
+    // Each step only while the names still hold what this run left there.
+    auto holds = [&](const std::string& path, const FileIdentity& file) {
+        return ::fstatat(folder, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+               IdentityOfStatus(status).IsSameAs(file);
+    };
+    if (undo_ == Undo::SwapBack) {
+        if (undo && holds(name, hidden_)) {
+            ::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_EXCHANGE);
+        } else if (!undo) {
+            if (holds(hiddenName_, replaces_)) ::unlinkat(folder, hiddenName_.c_str(), 0);
+            hiddenName_.clear();
+        }
+    } else if (undo_ == Undo::TakeAway) {
+        if (undo && holds(name, hidden_)) ::renameat2(folder, name.c_str(), folder, hiddenName_.c_str(), RENAME_NOREPLACE);
+        if (!undo) hiddenName_.clear();
+    }
+    undo_ = Undo::Nothing;
+    Discard();
 }
 
 void OutputPart::Discard() {

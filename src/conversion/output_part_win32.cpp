@@ -283,6 +283,11 @@ bool OutputPart::PutInPlace() {
     return true;
 }
 
+// MoveFileEx exchanges no names: a pair's renames cannot be undone here.
+bool OutputPart::PutInPlaceUndoably() { return PutInPlace(); }
+
+void OutputPart::Settle(bool) { Discard(); }
+
 void OutputPart::Discard() {
     Close();
     if (!hiddenName_.empty()) RemoveIfStill(SystemPath(hiddenName_), hidden_);
