@@ -146,9 +146,17 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
         // Locked through a descriptor of its own, which closing the written
         // one leaves in place. Another run that clears leftovers may have
         // taken the file in the moment before: then it is theirs to remove.
+        // Where the file system keeps no locks, the file goes unlocked, and
+        // no run clears it either.
         lock = OpenToLock(folderFd, hidden.c_str());
         if (lock < 0) lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (lock < 0 || !TakeLock(lock) || !StillNames(folderFd, hidden.c_str(), lock) ||
+        const bool locked = lock >= 0 && TakeLock(lock);
+        const bool taken = lock >= 0 && !locked && errno == EWOULDBLOCK;
+        if (lock >= 0 && !locked && !taken) {
+            ::close(lock);
+            lock = -1;
+        }
+        if (taken || (lock >= 0 && !StillNames(folderFd, hidden.c_str(), lock)) ||
             !StillNames(folderFd, hidden.c_str(), fd)) {
             if (lock >= 0) ::close(lock);
             ::close(fd);
