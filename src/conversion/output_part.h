@@ -3,15 +3,17 @@
 // created only where no file has that name) and renamed over the name once
 // the run has succeeded, so that a run that fails or is stopped leaves every
 // existing file as it was. A symbolic link is followed: the link stays, the
-// file it leads to is replaced. A replaced file keeps its permission bits; a
-// new one gets 0666 less the umask. Another hard link of a replaced file
-// keeps the old content, and of two runs on one name the last to finish
-// wins, each with a whole file.
+// file it leads to is replaced. A replaced file keeps its permission bits,
+// owner and group (on Windows its attributes and access list); a new one
+// gets 0666 less the umask. Another hard link of a replaced file keeps the
+// old content, and of two runs on one name the last to finish wins, each
+// with a whole file.
 //
 // Written directly, as the file it is: what is not a regular file (a
 // terminal, a pipe, a device), an existing file in a folder that lets no new
-// file be made, and another user's file in a folder with the sticky bit,
-// which only its owner may replace.
+// file be made, another user's file in a folder with the sticky bit, which
+// only its owner may replace, a file whose owner or group the run may not
+// give to a new one, and on Windows a file another program holds open.
 #pragma once
 
 #include <cstdint>
