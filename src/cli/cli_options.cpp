@@ -200,7 +200,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
     if (options.help || options.version) return options;
     if (options.inputs.empty()) throw MissingInput("missing INPUT");
-    if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT");
+    if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT (for several, --output-dir DIR)");
     if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");
     if (options.output && options.outputDir) Refuse("--output and --output-dir exclude each other");
     return options;

@@ -115,6 +115,8 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"", 2, "lumetta-convert: missing INPUT (give - to read standard input)\n" + tryHelp},
         {"<&-", 2, "lumetta-convert: missing INPUT\n" + tryHelp},
         {"- " + a, 2, "lumetta-convert: standard input (-) needs a single INPUT\n" + tryHelp},
+        {"-o x.sub " + a + " " + b, 2,
+         "lumetta-convert: --output needs a single INPUT (for several, --output-dir DIR)\n" + tryHelp},
         {"-s 10 -o - " + a, 2, "lumetta-convert: --split needs an output file: standard output has no second part\n" + tryHelp},
         {a + " " + a, 2, "lumetta-convert: " + dir.File("a.srt") + " is named twice\n"},
         {"-s 5 " + a, 2,
