@@ -117,8 +117,8 @@ int FlagCode(std::size_t i) {
 
 OptionTable MakeOptionTable() {
     OptionTable table;
-    // '-' ahead would hand out the INPUTs in place; getopt_long() moves
-    // them behind the options instead, which is as good: their order stays.
+    // As GNU programs do, options may follow INPUTs: getopt_long() moves
+    // the INPUTs behind the options, in their order.
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
         table.longOptions.push_back({kValueOptions[i].longName, required_argument, nullptr, ValueCode(i)});
         if (kValueOptions[i].shortName) table.shortOptions += std::string{kValueOptions[i].shortName, ':'};
