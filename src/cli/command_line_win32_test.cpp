@@ -68,11 +68,13 @@ TEST_F(CommandPrompt, InputPatternsAreExpandedByTheProgram) {
         EXPECT_EQ(Bytes(folder_ / "ep2.sub"), "{75}{100}B\r\n");
         EXPECT_FALSE(fs::exists(folder_ / "notes.sub"));
     }
-    // A pattern that matches nothing stays as typed, a name no file has (the
-    // system's reason varies).
-    Finished run = RunInFolder(folder_, "none*.srt");
+    // A pattern that matches nothing stays as typed, and is told as such;
+    // the other INPUTs are converted.
+    fs::remove(folder_ / "ep1.sub");
+    Finished run = RunInFolder(folder_, "none*.srt ep1.srt");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.said.rfind("lumetta-convert: none*.srt: Error opening the input file! (", 0), 0u) << run.said;
+    EXPECT_EQ(run.said, "lumetta-convert: none*.srt: Error opening the input file! (no file matches this pattern)\n");
+    EXPECT_EQ(Bytes(folder_ / "ep1.sub"), "{25}{50}A\r\n");
 }
 
 TEST_F(CommandPrompt, AbbreviatedOptionsAndAnOutputFolder) {

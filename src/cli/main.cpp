@@ -120,6 +120,9 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     if (failure.reason == kInterrupted) return Outcome::Stopped;
     // The file concerned is always named, even by an empty name ("-o ''").
     std::string about = QuoteName(failure.path);
+    // The system's reason for "*.srt" would be a bad name, not that no file matched.
+    if (!run.input.IsStandardStream() && failure.path == run.input.Name() && IsUnmatchedPattern(failure.path))
+        failure.reason = "no file matches this pattern";
     std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
     std::fprintf(stderr, "%s: %s: %s%s\n", kProgram, about.c_str(), host.status().c_str(), reason.c_str());
     return Outcome::Failed;
