@@ -92,6 +92,10 @@ for arch in win32 win64; do
   for file in lumetta-converter.exe lumetta-convert.exe LICENSE.txt README.txt; do
     [ -f "$folder/$file" ] || { echo "$zip lacks $file" >&2; exit 1; }
   done
+  # The README documents the command line for a system without man.
+  for section in "THE WINDOW" OPTIONS "EXIT STATUS" EXAMPLES --output-dir; do
+    grep -q -- "$section" "$folder/README.txt" || { echo "$zip: README.txt lacks $section" >&2; exit 1; }
+  done
   kind="PE32 executable"; [ "$arch" = win64 ] && kind="PE32+ executable"
   for exe in "$folder"/*.exe; do
     file -b "$exe" | grep -q "^$kind" || { echo "$exe: not a $kind: $(file -b "$exe")" >&2; exit 1; }

@@ -13,7 +13,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build32=${LUMETTA_WIN32_BUILD:-$repo/build-win32}
 build64=${LUMETTA_WIN64_BUILD:-$repo/build-win64}
 source "$repo/tools/deps.sh"
-need_packages cmake ninja-build googletest g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
+need_packages cmake ninja-build googletest groff-base g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
   wine64 fonts-wine xvfb
 start=$(date +%s)
 

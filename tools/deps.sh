@@ -24,5 +24,5 @@ BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libxcb1-dev fonts-liberation 
 # reads the .sub files back; bash-completion runs the command line's completion.
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick icewm ffmpeg bash-completion)
 # What tools/package.sh needs besides: the Debian package's tools, the
-# Windows cross compilers, zip.
-PACKAGE_PACKAGES=(dpkg-dev file zip g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)
+# Windows cross compilers, zip, and groff for the Windows README.txt.
+PACKAGE_PACKAGES=(dpkg-dev file zip groff-base g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)

@@ -47,7 +47,7 @@ windows_zip() {  # win32|win64 toolchain-arch build-folder
     cmake -S "$top" -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw-$arch.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   fi
-  cmake --build "$folder" -j2 --target lumetta-converter lumetta-convert
+  cmake --build "$folder" -j2 --target lumetta-converter lumetta-convert windows_readme
   local stem=lumetta-converter-$version-$name
   local stage=$folder/zip/$stem
   rm -rf "$folder/zip" && mkdir -p "$stage"

@@ -15,10 +15,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): the window cannot be shown."
-echo "Converting the example with the command-line converter instead:"
-example_dir=$(mktemp -d)
-cp "$top/examples/sample.srt" "$example_dir/"
-"$build/src/cli/lumetta-convert" --rate 25 "$example_dir/sample.srt"
-echo "  $build/src/cli/lumetta-convert --rate 25 $example_dir/sample.srt"
-echo "wrote $example_dir/sample.sub:"
-cat "$example_dir/sample.sub"
+echo "Converting the example with the command-line converter instead, to standard output:"
+echo "  $build/src/cli/lumetta-convert --rate 25 -o - examples/sample.srt"
+# Nothing is written beside the example, nor left behind in a folder.
+"$build/src/cli/lumetta-convert" --rate 25 -o - "$top/examples/sample.srt"

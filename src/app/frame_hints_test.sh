@@ -65,5 +65,34 @@ done
 [ "$(property "$main" _NET_WM_NAME)" = '"Lumetta Converter 0.5a by Dorvik"' ] ||
     fail "main window caption $(property "$main" _NET_WM_NAME)"
 
+# One taskbar entry, the main window's: the About window skips the taskbar,
+# each time it is shown, and keeps its frame's buttons; minimised, About...
+# brings it back, as the taskbar no longer can.
+property "$main" _NET_WM_STATE | grep -q SKIP_TASKBAR && fail "the main window skips the taskbar"
+if [ -n "$about" ]; then
+    property "$about" _NET_WM_STATE | grep -q SKIP_TASKBAR || fail "About has a taskbar entry"
+    if [ "$x_wm" = icewm ]; then
+        allowed=$(property "$about" _NET_WM_ALLOWED_ACTIONS)
+        for action in RESIZE MINIMIZE MAXIMIZE_HORZ CLOSE; do
+            echo "$allowed" | grep -q "_NET_WM_ACTION_$action\b" || fail "About: $action not allowed: $allowed"
+        done
+    fi
+    xdotool windowminimize --sync "$about" 2>/dev/null || xdotool windowminimize "$about"
+    sleep 0.5
+    xdotool mousemove --window "$main" 272 235 click 1
+    sleep 0.5
+    xprop -id "$about" WM_STATE | grep -q 'window state: Normal' ||
+        fail "About... left the minimised About window $(xprop -id "$about" WM_STATE | grep 'window state')"
+    # Closed as a user closes it (the window manager's Alt+F4), then shown again.
+    xdotool windowactivate --sync "$about" 2>/dev/null || xdotool windowfocus --sync "$about"
+    xdotool key --clearmodifiers alt+F4
+    sleep 0.5
+    xprop -id "$about" WM_STATE | grep -q 'window state: Normal' && fail "About not closed by Alt+F4"
+    xdotool mousemove --window "$main" 272 235 click 1
+    about=$(x_wait_window "About Lumetta Converter") || fail "no About window the second time"
+    sleep 0.3
+    property "$about" _NET_WM_STATE | grep -q SKIP_TASKBAR || fail "About shown again has a taskbar entry"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS"

@@ -1,21 +1,29 @@
 #include "cli_options.h"
 
+#include <getopt.h>
+
 #include <cstring>
+#include <iterator>
 
 #include "file_name_start.h"
+#include "program_name.h"
 
 const char* const kUsageText =
     "Usage: lumetta-convert [OPTION]... INPUT...\n"
     "Convert .srt subtitle files into MicroDVD .sub files.\n"
     "\n"
     "  -r, --rate RATE        frame rate of the video, a positive number of frames\n"
-    "                         per second (default 25)\n"
-    "  -s, --split SECONDS    continue in a second file (name with \"1\" before its\n"
-    "                         first \".\") at the first subtitle from SECONDS on: a\n"
-    "                         whole number, also hexadecimal ($10, 0x10); 0 splits\n"
-    "                         nothing\n"
+    "                         per second up to 1000 (default 25)\n"
+    "  -s, --split TIME       continue in a second file (name with \"1\" before its\n"
+    "                         first \".\") at the first subtitle from TIME on: whole\n"
+    "                         seconds (2700, also hexadecimal $10, 0x10), or 45m,\n"
+    "                         1h30m, 90s, 45:00, 1:30:00; 0 splits nothing\n"
     "  -o, --output OUTPUT    the output file; only with a single INPUT (default:\n"
     "                         INPUT with its extension replaced by .sub)\n"
+    "  -d, --output-dir DIR   write each output (and second part) into the folder\n"
+    "                         DIR, under its default name\n"
+    "  -n, --no-clobber       leave an INPUT whose output or second part exists\n"
+    "                         as it is, and name that file\n"
     "      --rate-from VIDEO  the frame rate of the first video stream of VIDEO,\n"
     "                         read with FFmpeg's libavformat, from 1 to 1000 fps;\n"
     "                         not with -r. Not in the Windows build, which\n"
@@ -40,12 +48,15 @@ const char* const kUsageText =
     "and standard output cannot be split. No output may be an INPUT or another\n"
     "output of the same call.\n"
     "\n"
-    "Short options bundle: -vr25 is -v -r 25.\n"
+    "Short options bundle: -vr25 is -v -r 25. Long options may be shortened as\n"
+    "long as they stay unambiguous: --verb is --verbose.\n"
     "\n"
-    "Exit status: 0 if every INPUT was converted (with --check: is well formed),\n"
-    "1 if any failed or held no subtitle, 2 for a bad command line, a number that\n"
-    "does not read, a rate that is not positive, a split beyond the last frame\n"
-    "number or an unusable VIDEO.\n"
+    "Exit status: 0 if every INPUT was converted or, with --no-clobber, left as\n"
+    "it was (with --check: is well formed), 1 if any failed (an output that is\n"
+    "its own INPUT included) or held no subtitle, 2 for a bad command line, a\n"
+    "number that does not read, a rate that is not positive or above 1000, a\n"
+    "split beyond the last frame number, a collision of names or an unusable\n"
+    "VIDEO; then nothing is written.\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 
@@ -66,6 +77,7 @@ const ValueOption kValueOptions[] = {
     {'\0', "rate-from", [](CliOptions& o, const std::string& v) { o.rateFrom = v; }},
     {'s', "split", [](CliOptions& o, const std::string& v) { o.splitSeconds = v; }},
     {'o', "output", [](CliOptions& o, const std::string& v) { o.output = v; }},
+    {'d', "output-dir", [](CliOptions& o, const std::string& v) { o.outputDir = v; }},
 };
 
 // Options that take no value.
@@ -81,92 +93,116 @@ const FlagOption kFlagOptions[] = {
     {'\0', "markup", &CliOptions::markup},
     {'\0', "strict", &CliOptions::strict},
     {'\0', "check", &CliOptions::check},
+    {'n', "no-clobber", &CliOptions::noClobber},
+    {'\0', "help", &CliOptions::help},
+    {'\0', "version", &CliOptions::version},
 };
 
-bool StoreLongFlag(CliOptions& options, const std::string& arg) {
-    for (const auto& f : kFlagOptions) {
-        if (arg == std::string("--") + f.longName) {
-            options.*f.flag = true;
-            return true;
-        }
+// The two tables as getopt_long() takes them: an option with a short name
+// returns that letter, one without returns a number above any letter.
+constexpr int kLongOnly = 256;
+
+struct OptionTable {
+    std::vector<option> longOptions;
+    std::string shortOptions;
+};
+
+int ValueCode(std::size_t i) {
+    return kValueOptions[i].shortName ? kValueOptions[i].shortName : kLongOnly + static_cast<int>(i);
+}
+int FlagCode(std::size_t i) {
+    return kFlagOptions[i].shortName ? kFlagOptions[i].shortName
+                                     : kLongOnly + static_cast<int>(std::size(kValueOptions) + i);
+}
+
+OptionTable MakeOptionTable() {
+    OptionTable table;
+    // As GNU programs do, options may follow INPUTs: getopt_long() moves
+    // the INPUTs behind the options, in their order.
+    for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
+        table.longOptions.push_back({kValueOptions[i].longName, required_argument, nullptr, ValueCode(i)});
+        if (kValueOptions[i].shortName) table.shortOptions += std::string{kValueOptions[i].shortName, ':'};
     }
-    return false;
-}
-
-const FlagOption* ShortFlag(char name) {
-    for (const auto& f : kFlagOptions)
-        if (f.shortName && f.shortName == name) return &f;
-    return nullptr;
-}
-
-const ValueOption* ShortValueOption(char name) {
-    for (const auto& o : kValueOptions)
-        if (o.shortName && o.shortName == name) return &o;
-    return nullptr;
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i) {
+        table.longOptions.push_back({kFlagOptions[i].longName, no_argument, nullptr, FlagCode(i)});
+        if (kFlagOptions[i].shortName) table.shortOptions += kFlagOptions[i].shortName;
+    }
+    table.longOptions.push_back({nullptr, 0, nullptr, 0});
+    return table;
 }
 
 [[noreturn]] void Refuse(const std::string& why) { throw UsageError(why); }
+
+// The message for what getopt_long() refused: `code` is the option it
+// names (0: an unknown or ambiguous long option, `typed`).
+[[noreturn]] void RefuseOption(int code, const std::string& typed, const std::string& last) {
+    for (std::size_t i = 0; i < std::size(kValueOptions); ++i)
+        if (code == ValueCode(i)) {
+            // Only the last argument can lack its value.
+            const bool longForm = last.rfind("--", 0) == 0;
+            Refuse("option '" + (longForm ? std::string("--") + kValueOptions[i].longName
+                                          : std::string{'-', kValueOptions[i].shortName}) +
+                   "' requires an argument");
+        }
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i)
+        if (code == FlagCode(i)) Refuse(std::string("option '--") + kFlagOptions[i].longName + "' doesn't allow an argument");
+    if (code != 0) Refuse(std::string("invalid option -- '") + static_cast<char>(code) + "'");
+    const std::string name = typed.substr(2, typed.find('=') - 2);
+    std::string candidates;
+    int count = 0;
+    auto consider = [&](const char* longName) {
+        if (std::strncmp(longName, name.c_str(), name.size()) != 0) return;
+        candidates += std::string(" '--") + longName + "'";
+        ++count;
+    };
+    for (const auto& o : kValueOptions) consider(o.longName);
+    for (const auto& f : kFlagOptions) consider(f.longName);
+    if (count > 1) Refuse("option '" + typed.substr(0, typed.find('=')) + "' is ambiguous; possibilities:" + candidates);
+    Refuse("unrecognized option '" + typed + "'");
+}
 
 }  // namespace
 
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     CliOptions options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& arg = arguments[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            options.inputs.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            options.version = true;
-            continue;
-        }
-        if (StoreLongFlag(options, arg)) continue;
+    static const OptionTable table = MakeOptionTable();
+    // getopt_long() moves the arguments about: it gets copies.
+    std::vector<std::string> copies;
+    copies.reserve(arguments.size() + 1);
+    copies.push_back(kProgram);
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& copy : copies) argv.push_back(copy.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(copies.size());
 
-        const ValueOption* option = nullptr;
-        std::optional<std::string> attached;  // "--rate=25" or "-r25"
-        std::string named = arg;              // the option as a message names it
-        if (arg[1] == '-') {
-            std::string name = arg.substr(2, arg.find('=') - 2);
-            for (const auto& o : kValueOptions)
-                if (name == o.longName) option = &o;
-            if (!option) Refuse("unrecognized option '" + arg + "'");
-            if (arg.find('=') != std::string::npos) attached = arg.substr(arg.find('=') + 1);
-        } else {
-            // Short options bundle: flags first, then at most one that takes
-            // a value, from the rest of the argument or the next one ("-vr25").
-            std::size_t at = 1;
-            for (; at < arg.size() && !option; ++at) {
-                if (const FlagOption* flag = ShortFlag(arg[at])) {
-                    options.*flag->flag = true;
-                } else {
-                    option = ShortValueOption(arg[at]);
-                    if (!option) Refuse(std::string("invalid option -- '") + arg[at] + "'");
-                }
+    opterr = 0;  // the messages are ours, the same on every system
+    optind = 0;  // from the start, in glibc and in mingw-w64 alike
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), table.shortOptions.c_str(), table.longOptions.data(), nullptr);
+        if (code == -1) break;
+        if (code == '?' || code == ':')
+            RefuseOption(optopt, optind > 0 && optind <= argc ? argv[optind - 1] : "",
+                         arguments.empty() ? "" : arguments.back());
+        bool stored = false;
+        for (std::size_t i = 0; i < std::size(kValueOptions) && !stored; ++i)
+            if (code == ValueCode(i)) {
+                kValueOptions[i].store(options, optarg);
+                stored = true;
             }
-            if (!option) continue;
-            named = std::string{'-', option->shortName};
-            if (at < arg.size()) attached = arg.substr(at);
-        }
-        if (!attached) {
-            if (i + 1 == arguments.size()) Refuse("option '" + named + "' requires an argument");
-            attached = arguments[++i];
-        }
-        option->store(options, *attached);
+        for (std::size_t i = 0; i < std::size(kFlagOptions) && !stored; ++i)
+            if (code == FlagCode(i)) {
+                options.*kFlagOptions[i].flag = true;
+                stored = true;
+            }
     }
+    for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
+
     if (options.help || options.version) return options;
-    if (options.inputs.empty()) Refuse("missing INPUT");
-    if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT");
+    if (options.inputs.empty()) throw MissingInput("missing INPUT");
+    if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT (for several, --output-dir DIR)");
     if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");
+    if (options.output && options.outputDir) Refuse("--output and --output-dir exclude each other");
     return options;
 }
 

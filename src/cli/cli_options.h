@@ -17,6 +17,8 @@ struct CliOptions {
     bool check = false;                   // only tell where each INPUT is not well formed
     std::optional<std::string> splitSeconds;  // set: split after that many seconds
     std::optional<std::string> output;
+    std::optional<std::string> outputDir;  // -d: each output in this folder under its default name
+    bool noClobber = false;                // -n: an INPUT whose output exists is left alone
     std::vector<std::string> inputs;
     bool help = false;
     bool version = false;
@@ -26,6 +28,12 @@ struct CliOptions {
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// No INPUT on the command line: the caller may add where one could come from.
+class MissingInput : public UsageError {
+public:
+    using UsageError::UsageError;
 };
 
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments);

@@ -28,8 +28,24 @@ TEST(ParseCommandLine, OptionsAndInputs) {
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
     EXPECT_TRUE(ParseCommandLine({"--version"}).version);
 
+    // Long options abbreviated as long as they name one; an exact name wins.
+    o = ParseCommandLine({"a.srt", "--verb", "--sp", "45m", "--output-d=out", "--rate", "24", "--no", "b.srt"});
+    EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.splitSeconds, "45m");
+    EXPECT_EQ(o.outputDir, "out");
+    EXPECT_TRUE(o.noClobber);
+    EXPECT_EQ(o.rateText, "24");
+    EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.srt", "b.srt"}));
+    o = ParseCommandLine({"-nd", "out", "--rate-f", "v.mkv", "--output=x", "--h"});
+    EXPECT_TRUE(o.noClobber && o.help);
+    EXPECT_EQ(o.outputDir, "out");
+    EXPECT_EQ(o.rateFrom, "v.mkv");
+    EXPECT_EQ(o.output, "x");
+    EXPECT_TRUE(ParseCommandLine({"--vers"}).version);
+
     const std::vector<std::vector<std::string>> refused = {
         {}, {"-r"}, {"--rate"}, {"-x", "a"}, {"--bogus", "a"}, {"-o", "x", "a", "b"}, {"--output=x", "a", "b"},
+        {"--ra", "25", "a"}, {"--v", "a"}, {"--output", "x", "-d", "y", "a"}, {"--no-clobber=1", "a"}, {"a", "--output-d"},
     };
     for (const auto& args : refused) EXPECT_THROW(ParseCommandLine(args), UsageError) << testing::PrintToString(args);
 }
@@ -53,6 +69,7 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
     WriteBytes(dir.File("a.srt"), srt);
     WriteBytes(dir.File("b.srt"), srt);
     WriteBytes(dir.File("a.txt"), srt);
+    WriteBytes(dir.File("c.sub"), srt);
     std::filesystem::create_directory(dir.File("a1.sub"));
     const std::string a = "'" + dir.File("a.srt") + "'";
     const std::string b = "'" + dir.File("b.srt") + "'";
@@ -78,6 +95,9 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         {"-o /no/such/dir/x.sub " + a, 1,
          "lumetta-convert: /no/such/dir/x.sub: Error opening the output file! (No such file or directory)\n"},
         {"-o " + a + " " + a, 1, "lumetta-convert: " + dir.File("a.srt") + ": The output file is the input file!\n"},
+        // A failure of that INPUT alone: the others are converted, and a.sub is written.
+        {"'" + dir.File("c.sub") + "' " + a, 1,
+         "lumetta-convert: " + dir.File("c.sub") + ": The output file is the input file!\n"},
         // No line end ever: given up in small memory, with the reason.
         {"-o - /dev/zero", 1,
          "lumetta-convert: /dev/zero: Error reading the input file! (a line of more than 16 MiB: not a subtitle file)\n"},
@@ -91,8 +111,12 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         // Checked, too, it is no empty file that passes.
         {"--check " + a + " - <&-", 1,
          "lumetta-convert: standard input: Error opening the input file! (Bad file descriptor)\n"},
-        {"", 2, "lumetta-convert: missing INPUT\n" + tryHelp},
+        // Not started on a terminal, the input may be meant to come from standard input.
+        {"", 2, "lumetta-convert: missing INPUT (give - to read standard input)\n" + tryHelp},
+        {"<&-", 2, "lumetta-convert: missing INPUT\n" + tryHelp},
         {"- " + a, 2, "lumetta-convert: standard input (-) needs a single INPUT\n" + tryHelp},
+        {"-o x.sub " + a + " " + b, 2,
+         "lumetta-convert: --output needs a single INPUT (for several, --output-dir DIR)\n" + tryHelp},
         {"-s 10 -o - " + a, 2, "lumetta-convert: --split needs an output file: standard output has no second part\n" + tryHelp},
         {a + " " + a, 2, "lumetta-convert: " + dir.File("a.srt") + " is named twice\n"},
         {"-s 5 " + a, 2,
@@ -113,6 +137,7 @@ TEST(LumettaConvert, ExitStatusAndMessages) {
         }
     }
     EXPECT_EQ(ReadBytes(dir.File("a.srt")), srt);  // never written over
+    EXPECT_EQ(ReadBytes(dir.File("c.sub")), srt);
 }
 
 // Every text an option value may be, refused or taken: the status, the
@@ -128,6 +153,8 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
     const std::string notRate = " is not a frame rate (a positive number of frames per second)" + tryHelp;
     const std::string notSplit = " is not a split time (a whole number of seconds, 0 for none)" + tryHelp;
     const std::string at25 = "{25}{50}A\r\n{250}{275}B\r\n";
+    const std::string notReached = "lumetta-convert: " + dir.File("b1.sub") +
+                                   " is from an earlier run; this run's split was not reached; left as it was\n";
 
     const struct {
         std::string arguments;  // ahead of "-o b.sub a.srt" unless they hold "-o"
@@ -171,7 +198,9 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
          "'71654445' seconds is past the last frame number at 29.97 fps: the latest split at this rate is "
          "71654444" + tryHelp,
          ""},
-        {"-s 85899345", 0, "", at25},
+        {"-s 85899345", 0,
+         notReached,
+         at25},
         {"-s 0 -o - ", 0, "", ""},  // no split: standard output takes it
         {"-s '' -o - ", 0, "", ""},
         {"-s '$A'", 0, "", "{25}{50}A\r\n", "{250}{275}B\r\n"},  // 10, hexadecimal
@@ -185,13 +214,42 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
          at25},
         {"-vx", 2, "invalid option -- 'x'" + tryHelp, ""},
         {"-r25 -v -s", 2, "option '-s' requires an argument" + tryHelp, ""},
+        {"-r25 -v --sp", 2, "option '--split' requires an argument" + tryHelp, ""},
+        // Long options abbreviated as getopt_long() takes them.
+        {"--verb --ra 25", 2, "option '--ra' is ambiguous; possibilities: '--rate' '--rate-from'" + tryHelp, ""},
+        {"--verbose=yes", 2, "option '--verbose' doesn't allow an argument" + tryHelp, ""},
+        {"--bogus=1", 2, "unrecognized option '--bogus=1'" + tryHelp, ""},
+        {"--verb --rate=25 --fps", 0, dir.File("a.srt") + ": 25 fps -> " + dir.File("b.sub") + "\n", "{1}{1}25\r\n" + at25},
+        // Rates up to 1000 fps, the bound that --rate-from keeps.
+        {"-r 100000", 2, "'100000' frames per second: not a plausible rate (up to 1000)" + tryHelp, ""},
+        {"-r 1000.001", 2, "'1000.001' frames per second: not a plausible rate (up to 1000)" + tryHelp, ""},
+        {"-r 1000", 0, "", "{1000}{2000}A\r\n{10000}{11000}B\r\n"},
+        // Split times as lengths of time, in whole seconds.
+        {"-s 10s", 0, "", "{25}{50}A\r\n", "{250}{275}B\r\n"},
+        {"-s 0:10", 0, "", "{25}{50}A\r\n", "{250}{275}B\r\n"},
+        {"-s 00:00:10,000", 0, "", "{25}{50}A\r\n", "{250}{275}B\r\n"},
+        {"-s 0m -o - ", 0, "", ""},
+        {"-s 1.5s", 2, "'1.5s'" + notSplit, ""},
+        {"-s 00:00:01,500", 2, "'00:00:01,500'" + notSplit, ""},
+        {"-s -1m", 2, "'-1m'" + notSplit, ""},
+        {"-s 1:60", 2, "'1:60'" + notSplit, ""},
+        {"-s 45x", 2, "'45x'" + notSplit, ""},
+        {"-s 23861h", 2,
+         "'23861h' is past the last frame number at 25 fps: the latest split at this rate is 85899345 seconds" +
+             tryHelp,
+         ""},
+        {"-s 23860h", 0, notReached, at25},
+        // A split not reached, beside a second part of an earlier run: told without -v too.
+        {"-s 1h", 0,
+         notReached,
+         at25},
     };
     for (const auto& c : cases) {
         std::remove(dir.File("b.sub").c_str());
         WriteBytes(dir.File("b1.sub"), kEarlier);
         const bool ownOutput = c.arguments.find("-o") != std::string::npos;
         // A missing argument must stay the last one.
-        const bool last = c.arguments.back() == 's';
+        const bool last = c.err.find("requires an argument") != std::string::npos;
         Finished run = RunConverter(last ? a + c.arguments : c.arguments + " " + (ownOutput ? "" : out) + a);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_EQ(run.err, (c.status == 0 ? "" : "lumetta-convert: ") + c.err) << c.arguments;
@@ -234,6 +292,41 @@ TEST(LumettaConvert, StandardStreamsGiveTheBytesOfFiles) {
     }
     EXPECT_FALSE(FileExists(dir.File("-")));
     EXPECT_FALSE(FileExists(dir.File("-.sub")));
+}
+
+// A season converted into a folder, then again with --no-clobber: what
+// exists stays, named; what is missing is made.
+TEST(LumettaConvert, OutputFolderAndNoClobberForABatch) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("season"));
+    std::filesystem::create_directories(dir.File("subs"));
+    WriteBytes(dir.File("season/ep1.srt"), "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:10,000 --> 00:00:11,000\nB\n");
+    WriteBytes(dir.File("season/ep2.srt"), "1\n00:00:03,000 --> 00:00:04,000\nC\n");
+    const std::string season = "'" + dir.File("season") + "/'";
+    const std::string subs = "'" + dir.File("subs") + "'";
+    Finished run = RunConverter("-s 5 -d " + subs + " " + season + "ep1.srt " + season + "ep2.srt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(dir.File("subs/ep1.sub")), "{25}{50}A\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("subs/ep11.sub")), "{250}{275}B\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("subs/ep2.sub")), "{75}{100}C\r\n");
+    EXPECT_FALSE(FileExists(dir.File("season/ep1.sub")));
+
+    // ep1's second part alone left, ep2's output kept, ep3 new.
+    std::filesystem::remove(dir.File("subs/ep1.sub"));
+    WriteBytes(dir.File("subs/ep2.sub"), "mine");
+    WriteBytes(dir.File("season/ep3.srt"), "1\n00:00:04,000 --> 00:00:05,000\nD\n");
+    run = RunConverter("-n -s 5 -d " + subs + " " + season + "ep1.srt " + season + "ep2.srt " + season + "ep3.srt");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("subs/ep11.sub") + " exists; left as it was (--no-clobber)\n"
+                       "lumetta-convert: " + dir.File("subs/ep2.sub") + " exists; left as it was (--no-clobber)\n");
+    EXPECT_FALSE(FileExists(dir.File("subs/ep1.sub")));
+    EXPECT_EQ(ReadBytes(dir.File("subs/ep2.sub")), "mine");
+    EXPECT_EQ(ReadBytes(dir.File("subs/ep3.sub")), "{100}{125}D\r\n");
+
+    // Without -n, an existing output is replaced as always.
+    ASSERT_EQ(RunConverter("-d " + subs + " " + season + "ep2.srt").status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("subs/ep2.sub")), "{75}{100}C\r\n");
 }
 
 TEST(LumettaConvert, WritesTheSubFilesBesideTheInput) {

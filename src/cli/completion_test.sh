@@ -43,17 +43,19 @@ expect() {  # expected words...
     fi
 }
 
-expect "--check --fps-line --help --markup --output --rate --rate-from --split --strict --verbose --version -o -r -s -v " -
-expect "--check --fps-line --help --markup --output --rate --rate-from --split --strict --verbose --version " --
+expect "--check --fps-line --help --markup --no-clobber --output --output-dir --rate --rate-from --split --strict --verbose --version -d -n -o -r -s -v " -
+expect "--check --fps-line --help --markup --no-clobber --output --output-dir --rate --rate-from --split --strict --verbose --version " --
 expect "--rate --rate-from " --ra
-expect "23,976 24 25 29,97 30 " -r ""
-expect "29,97 " -r 29
-expect "23,976 24 25 29,97 30 " -v --rate ""
-expect "23,976 24 25 29,97 " --rate=2
-LINE="$program --rate=2" expect "23,976 24 25 29,97 " --rate = 2
+expect "23.976 24 25 29.97 30 " -r ""
+expect "29.97 " -r 29
+expect "23.976 24 25 29.97 30 " -v --rate ""
+expect "23.976 24 25 29.97 " --rate=2
+LINE="$program --rate=2" expect "23.976 24 25 29.97 " --rate = 2
 expect "Notes.SRT film.srt folder " ""
 expect "film.srt " -r 25 fi
 expect "film.sub folder " -o ""
+expect "folder " -d ""
+expect "folder " --output-dir ""
 expect "clip.mp4 film.mkv folder " --rate-from ""
 expect "" -s ""
 exit $failed

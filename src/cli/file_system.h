@@ -21,6 +21,12 @@ bool NamesOtherThanARegularFile(const std::string& path);
 // where names are case-sensitive, case-folded where they are not.
 std::string NameAsCompared(const std::string& name);
 
+// Whether `path` can only be a pattern that matched no file: on Windows,
+// where no name holds "*" or "?" and the program expands the patterns
+// itself; never elsewhere, where a shell expands them and a name may hold
+// either character.
+bool IsUnmatchedPattern(const std::string& path);
+
 // Whether the file `path` names has a size known before it is read (a file
 // on a disk, not a pipe or a terminal); the same for standard input.
 bool HasKnownSize(const std::string& path);

@@ -23,6 +23,8 @@ std::string DanglingLinkTarget(const std::string& path) {
 
 std::string NameAsCompared(const std::string& name) { return name; }
 
+bool IsUnmatchedPattern(const std::string&) { return false; }
+
 bool NamesOtherThanARegularFile(const std::string& path) {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);

@@ -40,3 +40,5 @@ bool HasKnownSize(const std::string& path) {
 }
 
 bool StandardInputHasKnownSize() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK; }
+
+bool IsUnmatchedPattern(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }

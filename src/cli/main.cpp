@@ -53,14 +53,27 @@ struct Conversion {
     RunOptions runOptions;
 };
 
-// What -v adds for a split the run did not reach: the second part that an
-// earlier run left is no part of this one, and stays as it is.
+// Whether a run that did not reach its split left a second part beside its
+// first that an earlier run wrote: no part of this one, it stays as it is.
+bool EarlierSecondPart(const PlannedRun& run, std::size_t partsWritten) {
+    return run.secondPart && partsWritten == 1 && IdentityOfPath(*run.secondPart).known;
+}
+
+// What -v adds for a split the run did not reach.
 std::string SplitNotReached(const PlannedRun& run, const Conversion& conversion, std::size_t partsWritten) {
     if (!run.secondPart || partsWritten != 1) return "";
     std::string note = " (split at " + std::to_string(*conversion.splitSeconds) + " seconds not reached";
-    if (IdentityOfPath(*run.secondPart).known)
+    if (EarlierSecondPart(run, partsWritten))
         note += "; " + QuoteName(*run.secondPart) + ", from an earlier run, left untouched";
     return note + ")";
+}
+
+// With --no-clobber, the first of the run's files that exists already: the
+// run leaves them all as they are.
+std::optional<std::string> ExistingOutput(const PlannedRun& run) {
+    if (!run.output.IsStandardStream() && IdentityOfPath(run.output.Name()).known) return run.output.Name();
+    if (run.secondPart && IdentityOfPath(*run.secondPart).known) return run.secondPart;
+    return std::nullopt;
 }
 
 // One run; its failure, naming the file concerned and the system's reason
@@ -69,9 +82,9 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
                 const ClosedStreams& closed) {
     ConvertFailure failure;
     RunOptions runOptions = conversion.runOptions;
-    // The parts opened for writing, for -v.
+    // The parts opened for writing: for -v, and to tell a split not reached.
     std::vector<std::string> written;
-    if (options.verbose) runOptions.partsWritten = &written;
+    runOptions.partsWritten = &written;
     runOptions.failure = &failure;
     runOptions.interrupted = StopSignal();
     const std::string input = ShownName(run.input);
@@ -108,12 +121,19 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
             for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + QuoteName(part);
             std::fprintf(stderr, "%s: %s -> %s%s\n", input.c_str(), conversion.rateShown.c_str(), parts.c_str(),
                          SplitNotReached(run, conversion, written.size()).c_str());
+        } else if (EarlierSecondPart(run, written.size())) {
+            // Beside the new first part it would pass for this run's.
+            std::fprintf(stderr, "%s: %s is from an earlier run; this run's split was not reached; left as it was\n",
+                         kProgram, QuoteName(*run.secondPart).c_str());
         }
         return Outcome::Converted;
     }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
     // The file concerned is always named, even by an empty name ("-o ''").
     std::string about = QuoteName(failure.path);
+    // The system's reason for "*.srt" would be a bad name, not that no file matched.
+    if (!run.input.IsStandardStream() && failure.path == run.input.Name() && IsUnmatchedPattern(failure.path))
+        failure.reason = "no file matches this pattern";
     std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
     std::fprintf(stderr, "%s: %s: %s%s\n", kProgram, about.c_str(), host.status().c_str(), reason.c_str());
     return Outcome::Failed;
@@ -140,7 +160,10 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     // A bad seconds text is a bad command line, found before any file is
     // touched; one that splits nothing ("", 0) is no split at all.
     if (options.splitSeconds) conversion.splitSeconds = CommandLineSplitSeconds(*options.splitSeconds, conversion.rate);
-    if (!conversion.splitSeconds) options.splitSeconds.reset();
+    if (!conversion.splitSeconds)
+        options.splitSeconds.reset();
+    else  // what the run reads, as the window's field would hold it
+        options.splitSeconds = std::to_string(*conversion.splitSeconds);
     const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
 
@@ -154,6 +177,13 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     const CaughtStopSignals caught;
     bool allConverted = true;
     for (const PlannedRun& run : runs) {
+        if (options.noClobber && *StopSignal() == 0) {
+            if (const auto existing = ExistingOutput(run)) {
+                std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram,
+                             QuoteName(*existing).c_str());
+                continue;
+            }
+        }
         Outcome outcome = *StopSignal() != 0 ? Outcome::Stopped : Convert(run, options, conversion, closed);
         if (outcome == Outcome::Stopped) {
             std::fprintf(stderr, "%s: interrupted\n", kProgram);
@@ -181,7 +211,11 @@ int main(int argc, char** argv) {
         }
         return Run(options, closed);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, e.what(), kProgram);
+        std::string why = e.what();
+        // Piped or redirected, the input is likely meant to be read.
+        if (dynamic_cast<const MissingInput*>(&e) && !closed.input && !IsTerminal(stdin))
+            why += " (give - to read standard input)";
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, why.c_str(), kProgram);
         return 2;
     } catch (const OutputCollision& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.what());

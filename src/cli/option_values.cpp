@@ -5,10 +5,12 @@
 
 #include "ascii_digit.h"
 #include "cli_options.h"
+#include "duration_text.h"
 #include "exception.h"
 #include "number_text.h"
 #include "rate_text.h"
 #include "time_codes.h"
+#include "video_rate.h"
 
 namespace {
 
@@ -35,22 +37,33 @@ float CommandLineRate(const std::string& text) {
         throw UsageError(refusal);
     }
     if (!(rate > 0) || !std::isfinite(rate) || !HasItsDigits(text)) throw UsageError(refusal);
+    if (rate > kHighestRate)
+        throw UsageError("'" + text + "' frames per second: not a plausible rate (up to " +
+                         ShortestRateText(kHighestRate) + ")");
     return rate;
 }
 
 std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate) {
     if (text.empty()) return std::nullopt;
-    std::int32_t seconds = -1;
+    // The window's whole numbers first (hexadecimal included), then the
+    // lengths of time the command line reads, in whole seconds.
+    std::int64_t seconds = -1;
+    bool asTheWindowReadsIt = true;
     try {
         seconds = StrToInt(text);
     } catch (const EConvertError&) {
+        asTheWindowReadsIt = false;
+        if (const auto milliseconds = DurationMilliseconds(text); milliseconds && *milliseconds % 1000 == 0)
+            seconds = *milliseconds / 1000;
     }
     if (seconds < 0)
         throw UsageError("'" + text + "' is not a split time (a whole number of seconds, 0 for none)");
     if (seconds == 0) return std::nullopt;
     const std::int32_t largest = LargestSecondsInFrames(rate);
     if (seconds > largest)
-        throw UsageError("'" + text + "' seconds is past the last frame number at " + ShortestRateText(rate) +
-                         " fps: the latest split at this rate is " + std::to_string(largest));
-    return seconds;
+        throw UsageError("'" + text + (asTheWindowReadsIt ? "' seconds" : "'") +
+                         " is past the last frame number at " + ShortestRateText(rate) +
+                         " fps: the latest split at this rate is " + std::to_string(largest) +
+                         (asTheWindowReadsIt ? "" : " seconds"));
+    return static_cast<std::int32_t>(seconds);
 }

@@ -7,14 +7,15 @@
 #include <string>
 
 // The rate of -r as the window's rate box reads it (its five rates as it
-// lists them included), if that is a positive finite number written with a
-// digit, and with digits after an exponent letter. Throws UsageError
-// otherwise ("0", "-25", ".", "1e", "nan").
+// lists them included), if that is a positive number up to kHighestRate
+// written with a digit, and with digits after an exponent letter. Throws
+// UsageError otherwise ("0", "-25", ".", "1e", "nan", "100000").
 float CommandLineRate(const std::string& text);
 
-// The seconds of -s, a whole number as the window's seconds field reads it
-// (hexadecimal "$10", "0x10" included); none for "" and 0, which split
-// nothing. Throws UsageError for any other text, a negative number, and one
-// whose frame at `rate` does not fit a frame number: the message names the
-// largest the rate allows.
+// The seconds of -s: a whole number as the window's seconds field reads it
+// (hexadecimal "$10", "0x10" included), or a length of time in whole seconds
+// ("45m", "1h30m", "90s", "45:00", "1:30:00"); none for "" and 0, which
+// split nothing. Throws UsageError for any other text, a negative time, and
+// one whose frame at `rate` does not fit a frame number: the message names
+// the largest the rate allows.
 std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate);

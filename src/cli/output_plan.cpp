@@ -1,6 +1,7 @@
 #include "output_plan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -70,6 +71,13 @@ std::string Describe(const Named& n, const std::vector<PlannedRun>& runs) {
     return name;
 }
 
+// The file `path` names, under its own name, in `folder`.
+std::string InFolder(const std::string& folder, const std::string& path, const char* folderSeparators) {
+    const std::string name = path.substr(FileNameStart(path, folderSeparators));
+    const bool endsInSeparator = !folder.empty() && std::strchr(folderSeparators, folder.back());
+    return folder + (endsInSeparator ? "" : std::string(1, folderSeparators[0])) + name;
+}
+
 }  // namespace
 
 RunFile InputNamed(const std::string& argument) {
@@ -84,12 +92,19 @@ std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSe
     const bool readsStandardInput = std::find(options.inputs.begin(), options.inputs.end(),
                                               std::string(kStandardStream)) != options.inputs.end();
     if (readsStandardInput && options.inputs.size() > 1) throw UsageError("standard input (-) needs a single INPUT");
+    if (options.outputDir) {
+        if (readsStandardInput) throw UsageError("--output-dir needs INPUT files: standard input (-) has no name to give");
+        if (!IdentityOfFolder(*options.outputDir).known)
+            throw UsageError("--output-dir: " + QuoteName(*options.outputDir) + " is no folder");
+    }
 
     std::vector<PlannedRun> runs;
     for (const std::string& input : options.inputs) {
         PlannedRun run{InputNamed(input), RunFile::StandardOutput(), std::nullopt};
         if (options.output)
             run.output = OutputNamed(*options.output);
+        else if (options.outputDir)
+            run.output = RunFile(InFolder(*options.outputDir, DefaultOutputName(input, folderSeparators), folderSeparators));
         else if (!run.input.IsStandardStream())
             run.output = RunFile(DefaultOutputName(input, folderSeparators));
         if (options.splitSeconds && run.output.IsStandardStream())

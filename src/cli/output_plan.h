@@ -25,9 +25,10 @@ struct PlannedRun {
     std::optional<std::string> secondPart;  // where the run may switch to, with a split
 };
 
-// One run per INPUT, in order, with the output names they will write.
-// Throws UsageError for what standard input and output cannot do: serve
-// more than one INPUT, or be split.
+// One run per INPUT, in order, with the output names they will write (with
+// --output-dir, the default names in that folder). Throws UsageError for
+// what standard input and output cannot do: serve more than one INPUT, be
+// split, or be named in a folder; and for an --output-dir that is no folder.
 std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSeparators);
 
 // A run would write over an input of the command line or over a file that

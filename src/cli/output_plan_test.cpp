@@ -54,6 +54,12 @@ TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
         {{"-s", "60", "@a.srt", "@d.srt", "@x.srt"}, ""},
         {{"-", "-o", "-"}, ""},
         {{"-", "-o", "@x.srt"}, ""},
+        // In an output folder, each output where it will be written.
+        {{"-d", "@sub", "@a.srt", "@sub/a.txt"}, "@sub/a.sub (output of @sub/a.txt) would overwrite @sub/a.sub (output of @a.srt)"},
+        {{"-d", "@", "@sub/x.srt", "@x.sub"}, "@x.sub (output of @sub/x.srt) would overwrite the input @x.sub"},
+        {{"-d", "@sub", "-s", "5", "@a.srt", "@a1.srt"},
+         "@sub/a1.sub (output of @a1.srt) would overwrite @sub/a1.sub (second part of @a.srt)"},
+        {{"-d", "@sub", "@x.srt", "@c.srt"}, ""},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -104,6 +110,23 @@ TEST(PlanRuns, StandardStreamsServeOneInputAndNoSplit) {
     };
     for (const auto& args : refused)
         EXPECT_THROW(PlanRuns(ParseCommandLine(args), "/"), UsageError) << testing::PrintToString(args);
+}
+
+TEST(PlanRuns, AnOutputFolderTakesTheDefaultNames) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("out").c_str(), 0777), 0);
+    WriteBytes(dir.File("file"), "");
+    for (const std::string& folder : {dir.File("out"), dir.File("out") + "/"}) {
+        const std::vector<PlannedRun> runs = PlanRuns(ParseCommandLine({"-d", folder, "-s", "60", "s1/ep.1.srt", "ep2"}), "/");
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].output.Name(), dir.File("out/ep.1.sub"));
+        EXPECT_EQ(runs[0].secondPart, dir.File("out/ep1.1.sub"));
+        EXPECT_EQ(runs[1].output.Name(), dir.File("out/ep2.sub"));
+    }
+    // No folder, or standard input, which has no name to take.
+    for (const std::string& folder : {dir.File("none"), dir.File("file"), std::string()})
+        EXPECT_THROW(PlanRuns(ParseCommandLine({"-d", folder, "a.srt"}), "/"), UsageError) << folder;
+    EXPECT_THROW(PlanRuns(ParseCommandLine({"-d", dir.File("out"), "-"}), "/"), UsageError);
 }
 
 }  // namespace

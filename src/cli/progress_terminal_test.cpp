@@ -108,4 +108,15 @@ TEST(ProgressOnTerminal, OneLineRedrawnInPlaceAtTheTerminalsWidth) {
     }
 }
 
+// Typed at a terminal, a missing INPUT is only that: no hint at reading
+// standard input, which would wait for typing.
+TEST(ProgressOnTerminal, MissingInputWithoutTheHintOfAPipe) {
+#ifdef LUMETTA_CONVERT_UNDER_EMULATOR
+    GTEST_SKIP() << "the program is started directly here, which only the build machine's own programs can be";
+#endif
+    OnTerminal run = RunOnTerminal(80, nullptr, "C.UTF-8", {"-r", "25"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.sent, "lumetta-convert: missing INPUT\r\nTry 'lumetta-convert --help' for more information.\r\n");
+}
+
 }  // namespace

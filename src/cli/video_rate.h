@@ -34,6 +34,10 @@ VideoRate ReadVideoRate(const std::string& path);
 // precision; none when that is not a positive finite number.
 std::optional<float> RateOfFraction(int numerator, int denominator);
 
+// The highest rate the command line takes, from -r as from a video: no
+// video has more, a typing mistake (100000 for 100.000) may.
+inline constexpr float kHighestRate = 1000;
+
 // Raises VideoRateError, naming `path`, for a rate below 1 or above 1000
 // frames per second: what a damaged file gives (30000/1, 23/100), no
 // video's rate. The message shows the fraction and points to -r.

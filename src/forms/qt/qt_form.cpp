@@ -151,6 +151,14 @@ void TQtFormDriver::Show() {
     // The window manager reads these when the window is mapped.
     if (design_.BorderStyle == TBorderStyle::bsDialog) SetX11FixedFrameHints(*window_);
     SetX11IconName(*window_, ToQt(Application->Title()));
+    // The program has one taskbar entry, its main form's, as on Windows,
+    // where the application's window owns every form (the About window
+    // keeps its frame and its buttons).
+    if (!window_->isVisible() && Application->MainForm() && &window_->Form() != Application->MainForm())
+        SetX11SkipTaskbar(*window_);
+    // Brought to the front, a minimised form comes back: without a taskbar
+    // entry there would be no other way.
+    if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();

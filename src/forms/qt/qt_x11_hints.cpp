@@ -63,3 +63,16 @@ void SetX11IconName(QWidget& window, const QString& name) {
                 utf8.constData());
     xcb_flush(connection);
 }
+
+void SetX11SkipTaskbar(QWidget& window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+    // Qt adds its own states to the property on mapping, keeping these.
+    const xcb_atom_t atoms[] = {skip};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, atoms);
+    xcb_flush(connection);
+}
