@@ -23,6 +23,14 @@ const char* const kUsageText =
     "      --fps-line         begin each output file with the line {1}{1}RATE\n"
     "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
     "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
+    "      --encoding NAME    write the text in the code page NAME (cp1250, cp1251,\n"
+    "                         ISO-8859-2, KOI8-R...; default UTF-8, as read); a\n"
+    "                         character it lacks is written as '?' and counted.\n"
+    "                         The input must then be Unicode (UTF-8, UTF-16, UTF-32)\n"
+    "                         unless --input-encoding names its code page. The\n"
+    "                         names: --encoding=help\n"
+    "      --input-encoding NAME  the code page of an 8-bit INPUT, whose text is\n"
+    "                         decoded from it (and written as --encoding says)\n"
     "      --strict           read each record by the place of its lines alone, as\n"
     "                         the window program does, byte for byte (default: by\n"
     "                         their content, which also decodes UTF-16 and UTF-32)\n"
@@ -45,7 +53,8 @@ const char* const kUsageText =
     "Exit status: 0 if every INPUT was converted (with --check: is well formed),\n"
     "1 if any failed or held no subtitle, 2 for a bad command line, a number that\n"
     "does not read, a rate that is not positive, a split beyond the last frame\n"
-    "number or an unusable VIDEO.\n"
+    "number, an unusable VIDEO or, with --encoding, an INPUT that is not Unicode\n"
+    "(then nothing of it is written and no further INPUT is read).\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 
@@ -66,6 +75,16 @@ const ValueOption kValueOptions[] = {
     {'\0', "rate-from", [](CliOptions& o, const std::string& v) { o.rateFrom = v; }},
     {'s', "split", [](CliOptions& o, const std::string& v) { o.splitSeconds = v; }},
     {'o', "output", [](CliOptions& o, const std::string& v) { o.output = v; }},
+    {'\0', "encoding",
+     [](CliOptions& o, const std::string& v) {
+         o.encoding = v;
+         o.listEncodings = o.listEncodings || v == "help";
+     }},
+    {'\0', "input-encoding",
+     [](CliOptions& o, const std::string& v) {
+         o.inputEncoding = v;
+         o.listEncodings = o.listEncodings || v == "help";
+     }},
 };
 
 // Options that take no value.
@@ -163,7 +182,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         option->store(options, *attached);
     }
-    if (options.help || options.version) return options;
+    if (options.help || options.version || options.listEncodings) return options;
     if (options.inputs.empty()) Refuse("missing INPUT");
     if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT");
     if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");

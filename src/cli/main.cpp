@@ -10,6 +10,7 @@
 
 #include "check_inputs.h"
 #include "cli_options.h"
+#include "code_pages.h"
 #include "command_line_host.h"
 #include "convert_file.h"
 #include "exception.h"
@@ -26,6 +27,7 @@
 #include "standard_streams.h"
 #include "stop_signals.h"
 #include "terminal.h"
+#include "text_recoder.h"
 #include "video_rate.h"
 
 namespace {
@@ -38,15 +40,16 @@ bool ShowsProgress(const PlannedRun& run) {
     return run.input.IsStandardStream() ? StandardInputHasKnownSize() : HasKnownSize(run.input.Name());
 }
 
-enum class Outcome { Converted, Failed, Stopped };
+enum class Outcome { Converted, Failed, Stopped, NotUnicode };
 
-// The options every run of the call shares: the rate, the split, --fps-line
-// and --markup.
+// The options every run of the call shares: the rate, the split, --fps-line,
+// --markup and the encodings.
 struct Conversion {
     float rate;
     std::string rateShown;  // how -v tells the rate ("24000/1001 = 23.976025 fps")
     std::optional<std::int32_t> splitSeconds;
     MarkupFilter markup;
+    std::optional<TextRecoder> recoder;  // after the markup, when the text changes encoding
     RunOptions runOptions;
 };
 
@@ -101,6 +104,14 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
         return Outcome::Converted;
     }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
+    // A bad command line for this INPUT: the reading named the line.
+    if (host.status() == kUndecodableInput) {
+        std::fprintf(stderr,
+                     "%s: %s is not UTF-8 text: name its code page with --input-encoding=NAME "
+                     "(--encoding=help lists them)\nTry '%s --help' for more information.\n",
+                     kProgram, QuoteName(failure.path).c_str(), kProgram);
+        return Outcome::NotUnicode;
+    }
     // The file concerned is always named, even by an empty name ("-o ''").
     std::string about = QuoteName(failure.path);
     std::string reason = failure.reason.empty() ? "" : " (" + failure.reason + ")";
@@ -122,9 +133,21 @@ void ChooseRate(const CliOptions& options, Conversion& conversion) {
                            ShortestRateText(video.rate) + " fps";
 }
 
+// The text recoded (after the markup) when it is read or written in a code
+// page; UTF-8 both ways passes as it is.
+void ChooseEncodings(const CliOptions& options, Conversion& conversion) {
+    const CodePage& from =
+        options.inputEncoding ? CommandLineCodePage(*options.inputEncoding, "--input-encoding") : Utf8CodePage();
+    const CodePage& to = options.encoding ? CommandLineCodePage(*options.encoding, "--encoding") : Utf8CodePage();
+    if (from.IsUtf8() && to.IsUtf8()) return;
+    conversion.recoder.emplace(from, to, options.markup ? &conversion.markup : nullptr);
+}
+
 int Run(CliOptions options, const ClosedStreams& closed) {
-    if (options.check) return CheckInputs(options, closed);
     Conversion conversion;
+    // Names checked before anything is read, --check's INPUTs too.
+    ChooseEncodings(options, conversion);
+    if (options.check) return CheckInputs(options, closed);
     ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is
     // touched; one that splits nothing ("", 0) is no split at all.
@@ -135,6 +158,7 @@ int Run(CliOptions options, const ClosedStreams& closed) {
 
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
+    if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
 
     // From here on a stop signal ends the run at hand, which removes what it
     // wrote, and no further run starts. One that comes after the last run
@@ -147,6 +171,7 @@ int Run(CliOptions options, const ClosedStreams& closed) {
             std::fprintf(stderr, "%s: interrupted\n", kProgram);
             return 128 + *StopSignal();
         }
+        if (outcome == Outcome::NotUnicode) return 2;
         if (outcome == Outcome::Failed) allConverted = false;
     }
     return allConverted ? 0 : 1;
@@ -167,6 +192,10 @@ int main(int argc, char** argv) {
             std::fputs(lumetta_build::kCliVersionText, stdout);
             return 0;
         }
+        if (options.listEncodings) {
+            std::fputs(CodePageList().c_str(), stdout);
+            return 0;
+        }
         return Run(options, closed);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, e.what(), kProgram);
@@ -176,6 +205,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const VideoRateError& e) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, e.subject().c_str(), e.what());
+        return 2;
+    } catch (const CodePageUnavailable& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return 2;
     } catch (const EConvertError& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.Message().c_str());

@@ -5,6 +5,7 @@
 
 #include "ascii_digit.h"
 #include "cli_options.h"
+#include "code_pages.h"
 #include "exception.h"
 #include "number_text.h"
 #include "rate_text.h"
@@ -36,6 +37,12 @@ float CommandLineRate(const std::string& text) {
     }
     if (!(rate > 0) || !std::isfinite(rate) || !HasItsDigits(text)) throw UsageError(refusal);
     return rate;
+}
+
+const CodePage& CommandLineCodePage(const std::string& name, const char* option) {
+    const CodePage* page = FindCodePage(name);
+    if (!page) throw UsageError("'" + name + "' is no encoding of " + option + " (--encoding=help lists them)");
+    return *page;
 }
 
 std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate) {

@@ -18,3 +18,9 @@ float CommandLineRate(const std::string& text);
 // whose frame at `rate` does not fit a frame number: the message names the
 // largest the rate allows.
 std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate);
+
+struct CodePage;
+// The encoding of --encoding or --input-encoding (`option`, for the
+// message) by any spelling of its name. Throws UsageError for a name not
+// in the list.
+const CodePage& CommandLineCodePage(const std::string& name, const char* option);

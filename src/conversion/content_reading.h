@@ -52,6 +52,8 @@ public:
     Result NextText(ContentLine& line);
 
     std::int64_t LinesRead() const { return linesRead_; }
+    // The line number of a text line just handed out.
+    std::int64_t LineOf(const ContentLine& line) const { return line.isFeedLine ? linesRead_ : givenLine_; }
     std::int64_t Subtitles() const { return subtitles_; }
 
 private:
@@ -103,6 +105,8 @@ private:
     bool blankPending_ = false;  // a blank line after the text's last line so far
     bool blankToGive_ = false;   // ... kept inside the text: handed out before held_
     ContentLine held_;
+    std::int64_t heldLine_ = 0;
+    std::int64_t givenLine_ = 0;  // of the last text line handed out that is a copy
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
 };
 
@@ -238,6 +242,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(Conten
     if (blankToGive_) {
         blankToGive_ = false;
         line = held_;
+        givenLine_ = heldLine_;
         return Result::Line;
     }
     for (;;) {
@@ -277,8 +282,10 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(Conten
             blankPending_ = false;
             blankToGive_ = true;
             held_ = line;
+            heldLine_ = number;
             line = ContentLine{};
         }
+        givenLine_ = number;
         return Result::Line;
     }
 }

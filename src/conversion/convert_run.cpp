@@ -86,6 +86,7 @@ private:
     [[gnu::always_inline]] void WriteHead();
     void WriteText(std::string_view text, bool padded);
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
+    std::int64_t CurrentLine() const;
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
     bool Interrupted() const { return interrupted_ != 0; }
@@ -114,6 +115,10 @@ private:
     std::int64_t nextPercentAt_;
     std::string_view line_;  // the last line read, without its end; valid until the next read
     std::string rewritten_;     // a text line as the text filter gave it
+    // The characters the text filter could not write, and the first line
+    // that had one.
+    std::int64_t replacedCharacters_ = 0;
+    std::int64_t firstReplacedLine_ = 0;
     TimeLineFields times_;  // 0 until the first time line of this run
     std::int32_t startFrame_ = 0;
     std::int32_t endFrame_ = 0;
@@ -129,6 +134,12 @@ private:
     std::int64_t subtitleNumber_ = 0;
 };
 
+// Thrown by the text filter's way when a line does not decode: nothing
+// after it is written.
+struct UndecodableLine {
+    std::int64_t line;
+};
+
 RunEnd RecordRun::Run() {
     if (!WritePartHeader()) return RunEnd::WriteFailed;
     RunEnd end;
@@ -137,7 +148,13 @@ RunEnd RecordRun::Run() {
     } catch (const std::bad_alloc&) {
         // Memory that ran out, for a filtered text say.
         end = RunEnd::ReadFailed;
+    } catch (const UndecodableLine& undecodable) {
+        if (options_.notes) options_.notes->Note(ReadingNote::TextUndecodable, undecodable.line, {});
+        end = RunEnd::TextUndecodable;
     }
+    if (replacedCharacters_ != 0 && options_.notes)
+        options_.notes->Note(ReadingNote::CharactersReplaced, firstReplacedLine_,
+                             std::to_string(replacedCharacters_));
     if (end == RunEnd::ReadFailed && reader_.LineTooLong()) end = RunEnd::LineTooLong;
     // A read given up, or anything else that failed meanwhile, was the
     // interruption; then nothing more is written.
@@ -337,8 +354,20 @@ inline void RecordRun::WriteText(std::string_view text, bool padded) {
 }
 
 void RecordRun::WriteFilteredText(std::string_view text) {
-    options_.textFilter->RewriteLine(text, rewritten_);
+    const TextRewrite rewrite = options_.textFilter->RewriteLine(text, rewritten_);
+    if (rewrite.undecodable) throw UndecodableLine{CurrentLine()};
+    if (rewrite.replaced != 0) {
+        if (replacedCharacters_ == 0) firstReplacedLine_ = CurrentLine();
+        replacedCharacters_ += rewrite.replaced;
+    }
     writer_.Write(rewritten_);
+}
+
+// The input line of the text being written, for a note: by content the
+// reading knows it; by position only the checked reading counts lines.
+std::int64_t RecordRun::CurrentLine() const {
+    if (content_) return content_->LineOf(contentLine_);
+    return lineNumber_;
 }
 
 // The checked reading by position: where the layout puts the places of

@@ -26,6 +26,9 @@ enum class ReadingNote {
     Encoding,            // the text was decoded (detail: the encoding's name)
     CrOnlyLineEnds,      // lines that end in CR alone
     InvalidSequences,    // bytes that do not decode, written as U+FFFD (detail: how many)
+    // Written in another encoding (a text filter that recodes).
+    CharactersReplaced,  // characters the output's code page lacks, at the first (detail: how many)
+    TextUndecodable,     // a text line that does not read as UTF-8; the run stops there
     // The reading by position, at the first line where the layout puts it
     // out of step (detail: why).
     PositionOutOfStep,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ struct ConvertFailure {
     std::string reason;  // the system's own text (strerror / FormatMessage), empty when none
 };
 
+// What a text filter could not keep of a line.
+struct TextRewrite {
+    // Characters the output's encoding lacks, each written as a stand-in.
+    std::int64_t replaced = 0;
+    // The line does not read in the encoding it should be in: the run
+    // stops there (RunEnd::TextUndecodable).
+    bool undecodable = false;
+};
+
 // Rewrites the text lines of each subtitle as they are written.
 class SubtitleTextFilter {
 public:
@@ -29,7 +39,7 @@ public:
     virtual void BeginSubtitle() = 0;
     // One text line without its end; `out` (cleared by the callee) is
     // written in its place, every LF in it as CR LF.
-    virtual void RewriteLine(std::string_view text, std::string& out) = 0;
+    virtual TextRewrite RewriteLine(std::string_view text, std::string& out) = 0;
 };
 
 // Opens an output part that is written directly (see output_part.h) by its
