@@ -1,6 +1,7 @@
 #include "text_recoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "utf8.h"
@@ -8,20 +9,12 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr std::size_t kPlaneSize = 0x10000;
 
-// Where the ASCII run from `at` ends: eight bytes at a time while no byte
-// has its high bit set.
-const char* AsciiRunEnd(const char* at, const char* end) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    while (end - at >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        if (word & kHighBits) break;
-        at += 8;
-    }
-    while (at != end && static_cast<unsigned char>(*at) < 0x80) ++at;
-    return at;
+// Of eight bytes read as one word, the place of the first whose high bit
+// `high` (not 0) holds.
+std::size_t FirstHighByte(std::uint64_t high) {
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+    return static_cast<std::size_t>(bit) / 8;
 }
 
 }  // namespace
@@ -52,45 +45,71 @@ TextRewrite TextRecoder::RewriteLine(std::string_view text, std::string& out) {
     return recoded;
 }
 
-int TextRecoder::OutputByteOf(char32_t c) {
-    if (c >= kPlaneSize) return -1;
-    std::int16_t& known = outputBytes_[c];
-    if (known == kUnasked) known = static_cast<std::int16_t>(output_->ByteOf(c));
-    return known;
+TextRewrite TextRecoder::Recode(std::string_view text, std::string& out) {
+    if (!input_) return RecodeFrom<false>(text, out);
+    return output_ ? RecodeFrom<true>(text, out) : RecodeFrom<true, false>(text, out);
 }
 
-TextRewrite TextRecoder::Recode(std::string_view text, std::string& out) {
+// One loop for the three ways, each compiled apart; the output is put in
+// place through a pointer, as most of its pieces are a byte or two.
+template <bool FromCodePage, bool ToCodePage>
+TextRewrite TextRecoder::RecodeFrom(std::string_view text, std::string& out) {
     TextRewrite result;
-    out.clear();
+    // A UTF-8 character is never shorter than its byte in a code page; a
+    // code page's byte is at most three bytes of UTF-8. Eight bytes are
+    // put where eight are left to read, so the output never runs past.
+    out.resize(ToCodePage ? text.size() : 3 * text.size());
+    char* put = out.data();
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at != end) {
-        const char* ascii = AsciiRunEnd(at, end);
-        out.append(at, static_cast<std::size_t>(ascii - at));
-        at = ascii;
-        if (at == end) break;
-
+        // ASCII eight bytes at a time: all eight are copied, and as many as
+        // come before the first that is not ASCII are taken.
+        if (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            std::memcpy(put, &word, 8);
+            const std::uint64_t high = word & 0x8080808080808080u;
+            if (high == 0) {
+                at += 8;
+                put += 8;
+                continue;
+            }
+            const std::size_t ascii = FirstHighByte(high);
+            at += ascii;
+            put += ascii;
+        } else if (static_cast<unsigned char>(*at) < 0x80) {
+            *put++ = *at++;
+            continue;
+        }
+        // A byte that is not ASCII.
+        const unsigned char lead = static_cast<unsigned char>(*at);
         char32_t c = 0;
-        if (input_) {
-            const std::int32_t decoded = inputCharacters_[static_cast<unsigned char>(*at++)];
+        if constexpr (FromCodePage) {
+            const std::int32_t decoded = inputCharacters_[lead];
             c = decoded < 0 ? kReplacement : static_cast<char32_t>(decoded);
+            ++at;
+        } else if (lead >= 0xC2 && lead <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
+            // Two bytes, the usual length for the letters of these code pages.
+            c = static_cast<char32_t>((lead & 0x1F) << 6 | (at[1] & 0x3F));
+            at += 2;
         } else {
             const std::size_t length = DecodeUtf8(at, static_cast<std::size_t>(end - at), c);
             if (length == 0) {
+                out.clear();
                 result.undecodable = true;
                 return result;
             }
             at += length;
         }
-
-        if (output_) {
+        if constexpr (ToCodePage) {
             const int byte = OutputByteOf(c);
             if (byte < 0) ++result.replaced;
-            out += byte < 0 ? kStandIn : static_cast<char>(byte);
+            *put++ = byte < 0 ? kStandIn : static_cast<char>(byte);
         } else {
-            char utf8[4];
-            out.append(utf8, static_cast<std::size_t>(PutUtf8(utf8, c) - utf8));
+            put = PutUtf8(put, c);
         }
     }
+    out.resize(static_cast<std::size_t>(put - out.data()));
     return result;
 }

@@ -37,8 +37,15 @@ public:
 
 private:
     // The byte of the output's code page for `c`, or -1.
-    int OutputByteOf(char32_t c);
+    int OutputByteOf(char32_t c) {
+        if (c >= kPlaneSize) return -1;
+        std::int16_t& known = outputBytes_[c];
+        if (known == kUnasked) known = static_cast<std::int16_t>(output_->ByteOf(c));
+        return known;
+    }
     TextRewrite Recode(std::string_view text, std::string& out);
+    template <bool FromCodePage, bool ToCodePage = true>
+    TextRewrite RecodeFrom(std::string_view text, std::string& out);
 
     SubtitleTextFilter* const before_;
     std::string filtered_;  // a line as `before` gave it
@@ -50,5 +57,6 @@ private:
     // The output's byte per code point of the Basic Multilingual Plane,
     // as the system gave it: kUnasked until the first time, -1 for none.
     static constexpr std::int16_t kUnasked = -2;
+    static constexpr char32_t kPlaneSize = 0x10000;
     std::unique_ptr<std::int16_t[]> outputBytes_;
 };
