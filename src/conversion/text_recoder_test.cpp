@@ -28,6 +28,21 @@ Recoded Recode(const char* from, const char* to, const std::string& text) {
     return result;
 }
 
+// The system's conversion at hand; under qemu the target's C library comes
+// without its gconv modules, and only there may it be missing.
+class Recoding : public testing::Test {
+protected:
+    void SetUp() override {
+#ifdef LUMETTA_CODE_PAGES_MAY_BE_MISSING
+        try {
+            SystemCodePage probe(Page("cp1250"));
+        } catch (const CodePageUnavailable& e) {
+            GTEST_SKIP() << e.what();
+        }
+#endif
+    }
+};
+
 TEST(CodePages, KnowEveryNameByItsUsualSpellings) {
     const struct {
         const char* spelling;
@@ -53,7 +68,7 @@ TEST(CodePages, KnowEveryNameByItsUsualSpellings) {
 
 // Letters of each code page's own script into its bytes, as its tables
 // have them; ASCII around them as it is.
-TEST(TextRecoder, WritesEachCodePagesLettersAsItsBytes) {
+TEST_F(Recoding, WritesEachCodePagesLettersAsItsBytes) {
     const struct {
         const char* page;
         const char* utf8;
@@ -86,7 +101,7 @@ TEST(TextRecoder, WritesEachCodePagesLettersAsItsBytes) {
 
 // Without best fit: a character without its own byte is a "?", counted,
 // never a look-alike ("i" for "ï", "l" for "ł", "-" for an em dash).
-TEST(TextRecoder, WritesAQuestionMarkForACharacterTheCodePageLacks) {
+TEST_F(Recoding, WritesAQuestionMarkForACharacterTheCodePageLacks) {
     const struct {
         const char* page;
         const char* utf8;
@@ -112,7 +127,7 @@ TEST(TextRecoder, WritesAQuestionMarkForACharacterTheCodePageLacks) {
 }
 
 // Text that should be UTF-8 and is not is refused, not guessed at.
-TEST(TextRecoder, FindsTextThatIsNotUtf8) {
+TEST_F(Recoding, FindsTextThatIsNotUtf8) {
     for (const char* text : {"caf\xE9", "\xC3", "\x80" "abc", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"}) {
         const Recoded out = Recode("UTF-8", "cp1250", text);
         EXPECT_TRUE(out.rewrite.undecodable) << text;
@@ -122,7 +137,7 @@ TEST(TextRecoder, FindsTextThatIsNotUtf8) {
 
 // Every code page of the list: ASCII is ASCII (what the frames around the
 // text rely on), and every byte it defines reads back as that byte.
-TEST(TextRecoder, TakesEveryDefinedByteOfEachCodePageThereAndBack) {
+TEST_F(Recoding, TakesEveryDefinedByteOfEachCodePageThereAndBack) {
     for (const char* name : {"cp1250", "cp1251", "cp1252", "cp1253", "cp1254", "cp1255", "cp1256", "cp1257",
                              "ISO-8859-1", "ISO-8859-2", "ISO-8859-5", "ISO-8859-7", "ISO-8859-9", "KOI8-R"}) {
         std::string ascii;
@@ -147,7 +162,7 @@ TEST(TextRecoder, TakesEveryDefinedByteOfEachCodePageThereAndBack) {
 }
 
 // One code page into another goes by way of Unicode.
-TEST(TextRecoder, ReadsACodePageIntoUtf8OrAnotherCodePage) {
+TEST_F(Recoding, ReadsACodePageIntoUtf8OrAnotherCodePage) {
     EXPECT_EQ(Recode("cp1250", "UTF-8", "\xE8" "aj a k\xE1va").text, "\u010daj a k\u00e1va");
     EXPECT_EQ(Recode("cp1251", "UTF-8", "\xCF\xF0\xE8\xE2\xE5\xF2").text, "\u041f\u0440\u0438\u0432\u0435\u0442");
     EXPECT_EQ(Recode("cp1251", "KOI8-R", "\xCF\xF0\xE8\xE2\xE5\xF2").text, "\xF0\xD2\xC9\xD7\xC5\xD4");
@@ -158,7 +173,7 @@ TEST(TextRecoder, ReadsACodePageIntoUtf8OrAnotherCodePage) {
 }
 
 // After the styling filter: its codes, then the text recoded.
-TEST(TextRecoder, RecodesWhatAFilterBeforeItWrites) {
+TEST_F(Recoding, RecodesWhatAFilterBeforeItWrites) {
     MarkupFilter markup;
     TextRecoder recoder(Utf8CodePage(), Page("cp1250"), &markup);
     std::string out;
