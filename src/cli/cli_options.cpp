@@ -23,6 +23,17 @@ const char* const kUsageText =
     "      --fps-line         begin each output file with the line {1}{1}RATE\n"
     "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
     "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
+    "      --shift TIME       move every start and end by TIME before the frames:\n"
+    "                         seconds (2.5, -2.5), with units (-1500ms, 1m, 1h30m)\n"
+    "                         or a clock (+00:00:01,200); as if each time line were\n"
+    "                         written that much later. A subtitle moved before zero\n"
+    "                         is skipped if it ends before zero, else it starts at\n"
+    "                         frame 0 (one warning counts them)\n"
+    "      --retime FROM:TO   scale every time by FROM / TO, for a file timed for a\n"
+    "                         video at FROM fps that plays at TO (25:23.976); rates\n"
+    "                         as -r takes them, from 1 to 1000, the time rounded to\n"
+    "                         the nearest millisecond, a half away from zero. With\n"
+    "                         --shift the shift comes first, on the times as read\n"
     "      --encoding NAME    write the text in the code page NAME (cp1250, cp1251,\n"
     "                         ISO-8859-2, KOI8-R...; default UTF-8, as read); a\n"
     "                         character it lacks is written as '?' and counted.\n"
@@ -75,6 +86,8 @@ const ValueOption kValueOptions[] = {
     {'\0', "rate-from", [](CliOptions& o, const std::string& v) { o.rateFrom = v; }},
     {'s', "split", [](CliOptions& o, const std::string& v) { o.splitSeconds = v; }},
     {'o', "output", [](CliOptions& o, const std::string& v) { o.output = v; }},
+    {'\0', "shift", [](CliOptions& o, const std::string& v) { o.shift = v; }},
+    {'\0', "retime", [](CliOptions& o, const std::string& v) { o.retime = v; }},
     {'\0', "encoding",
      [](CliOptions& o, const std::string& v) {
          o.encoding = v;

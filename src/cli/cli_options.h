@@ -19,6 +19,8 @@ struct CliOptions {
     std::optional<std::string> encoding;       // --encoding: the output's, default UTF-8
     std::optional<std::string> inputEncoding;  // --input-encoding: the input's, default Unicode
     bool listEncodings = false;                // --encoding=help
+    std::optional<std::string> shift;          // --shift TIME
+    std::optional<std::string> retime;         // --retime FROM:TO
     std::optional<std::string> output;
     std::vector<std::string> inputs;
     bool help = false;

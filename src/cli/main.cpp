@@ -22,6 +22,7 @@
 #include "program_name.h"
 #include "quote_name.h"
 #include "rate_text.h"
+#include "retiming.h"
 #include "raw_file.h"
 #include "reading_report.h"
 #include "standard_streams.h"
@@ -50,6 +51,7 @@ struct Conversion {
     std::optional<std::int32_t> splitSeconds;
     MarkupFilter markup;
     std::optional<TextRecoder> recoder;  // after the markup, when the text changes encoding
+    std::optional<Retiming> retiming;    // --shift, --retime
     RunOptions runOptions;
 };
 
@@ -145,8 +147,10 @@ void ChooseEncodings(const CliOptions& options, Conversion& conversion) {
 
 int Run(CliOptions options, const ClosedStreams& closed) {
     Conversion conversion;
-    // Names checked before anything is read, --check's INPUTs too.
+    // Names and times checked before anything is read, --check's INPUTs too.
     ChooseEncodings(options, conversion);
+    conversion.retiming = CommandLineRetiming(options.shift, options.retime);
+    if (conversion.retiming) conversion.runOptions.retiming = &*conversion.retiming;
     if (options.check) return CheckInputs(options, closed);
     ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is

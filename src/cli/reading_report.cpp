@@ -20,8 +20,9 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
             places_.push_back(Place{line, DescribeNote(note, detail), note, 1});
             return;
         case Use::Strict:
-            // What the text's recoding met is told as by content.
-            if (note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable)
+            // What the options did to the text and the times is told as by content.
+            if (note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable ||
+                note == ReadingNote::MovedBeforeZero || note == ReadingNote::MovedBeyondLastFrame)
                 return Warn(line, DescribeNote(note, detail));
             if (note != ReadingNote::PositionOutOfStep || outOfStepTold_) return;
             outOfStepTold_ = true;

@@ -52,6 +52,8 @@ public:
     Result NextText(ContentLine& line);
 
     std::int64_t LinesRead() const { return linesRead_; }
+    // The time line of the record handed out last.
+    std::int64_t TimeLineNumber() const { return recordLine_; }
     // The line number of a text line just handed out.
     std::int64_t LineOf(const ContentLine& line) const { return line.isFeedLine ? linesRead_ : givenLine_; }
     std::int64_t Subtitles() const { return subtitles_; }
@@ -98,6 +100,7 @@ private:
     int aheadIndex_ = 0;
     WholeTimeFields& Ahead() { return times_[aheadIndex_]; }
     std::int64_t aheadLine_ = 0;    // its time line
+    std::int64_t recordLine_ = 0;   // the time line of the record handed out
     // Within a record's text.
     bool textEnded_ = true;
     bool atTextStart_ = false;
@@ -152,7 +155,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const Who
     recordAhead_ = false;
     whole = &times_[aheadIndex_];
     aheadIndex_ ^= 1;
-    const std::int64_t timeLine = aheadLine_;
+    const std::int64_t timeLine = recordLine_ = aheadLine_;
     ++subtitles_;
     textEnded_ = false;
     atTextStart_ = true;

@@ -1,6 +1,7 @@
 #include "convert_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "decoding_source.h"
 #include "number_text.h"
 #include "reading_notes.h"
+#include "retiming.h"
 #include "srt_line_kinds.h"
 #include "subtitle_head.h"
 #include "text_stream.h"
@@ -50,7 +52,8 @@ public:
           inputSize_(inputSize),
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
           splitThreshold_(settings.splitThreshold),
-          interrupted_(InterruptionFlag(settings.options)) {}
+          interrupted_(InterruptionFlag(settings.options)),
+          retiming_(settings.options.retiming) {}
 
     RunEnd Run();
 
@@ -87,6 +90,11 @@ private:
     void WriteText(std::string_view text, bool padded);
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::int64_t CurrentLine() const;
+    bool KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int64_t timeLine);
+    [[gnu::noinline]] bool KeepsMovedTimeLine();
+    template <Reading R>
+    TextReader::Result SkipText();
+    void NoteMovedTimes();
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
     bool Interrupted() const { return interrupted_ != 0; }
@@ -125,6 +133,14 @@ private:
     const std::int32_t splitThreshold_;  // 0: never switch
     bool switched_ = false;
     const volatile std::sig_atomic_t& interrupted_;  // looked at after every read
+    // Null: the times as read. Else the subtitles the rule for times
+    // before zero skipped or started at 0 once moved, and the first time
+    // line of each kind.
+    const Retiming* const retiming_;
+    std::int64_t movedBeforeZero_[2] = {};  // skipped, started at frame 0
+    std::int64_t movedBeyond_ = 0;
+    std::int64_t firstBeforeZeroLine_ = 0;
+    std::int64_t firstBeyondLine_ = 0;
     // The reading by content, and the line it gave last.
     Feed feed_{*this};
     std::optional<ContentReading<Feed>> content_;
@@ -152,6 +168,7 @@ RunEnd RecordRun::Run() {
         if (options_.notes) options_.notes->Note(ReadingNote::TextUndecodable, undecodable.line, {});
         end = RunEnd::TextUndecodable;
     }
+    if (retiming_ && options_.notes) NoteMovedTimes();
     if (replacedCharacters_ != 0 && options_.notes)
         options_.notes->Note(ReadingNote::CharactersReplaced, firstReplacedLine_,
                              std::to_string(replacedCharacters_));
@@ -191,30 +208,98 @@ RunEnd RecordRun::ReadRecords() {
 // a blank line. The three places are three reads in a row, each followed
 // by the progress; the input may end at any of them. By content, the
 // reading decides (content_reading.h).
+// Moved times (retiming_) may skip a record: its text is read and left,
+// and the next record is looked for.
 template <Reading R>
 TextReader::Result RecordRun::NextRecord() {
-    if constexpr (R == Reading::Content) {
-        const WholeTimeFields* times = nullptr;
-        TextReader::Result read = content_->NextRecord(times, contentLine_);
-        if (read == TextReader::Result::Line)
-            FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
-        return read;
-    } else {
-        TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
-        if (read != TextReader::Result::Line) return read;
-        if constexpr (R == Reading::CheckedPosition) CheckCounterLine();
+    for (;;) {
+        if constexpr (R == Reading::Content) {
+            const WholeTimeFields* times = nullptr;
+            TextReader::Result read = content_->NextRecord(times, contentLine_);
+            if (read != TextReader::Result::Line) return read;
+            if (!retiming_) {
+                FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
+                return read;
+            }
+            if (KeepsMovedFrames(MillisecondsOf(&(*times)[0]), MillisecondsOf(&(*times)[4]),
+                                 content_->TimeLineNumber()))
+                return read;
+            read = SkipText<R>();
+            if (read != TextReader::Result::End) return read;
+        } else {
+            TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
+            if (read != TextReader::Result::Line) return read;
+            if constexpr (R == Reading::CheckedPosition) CheckCounterLine();
 
-        read = ReadPositionLine<R>();
-        if (read != TextReader::Result::Line) return read;
-        times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
-        if constexpr (R == Reading::CheckedPosition)
-            if (!times_.LastReadAsUsual()) CheckTimeLine();
+            read = ReadPositionLine<R>();
+            if (read != TextReader::Result::Line) return read;
+            bool keep = true;
+            if (!retiming_)
+                times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
+            else
+                keep = KeepsMovedTimeLine();
+            if constexpr (R == Reading::CheckedPosition)
+                if (!times_.LastReadAsUsual()) CheckTimeLine();
 
-        read = ReadPositionLine<R>();
-        if constexpr (R == Reading::CheckedPosition)
-            if (read == TextReader::Result::Line) CheckTextLine(true);
-        return read;
+            read = ReadPositionLine<R>();
+            if constexpr (R == Reading::CheckedPosition)
+                if (read == TextReader::Result::Line) CheckTextLine(true);
+            if (keep || read != TextReader::Result::Line) return read;
+            read = SkipText<R>();
+            if (read != TextReader::Result::End) return read;
+        }
     }
+}
+
+// The rest of a record's text, read and not written; End after it.
+template <Reading R>
+TextReader::Result RecordRun::SkipText() {
+    TextReader::Result read;
+    do read = NextText<R>();
+    while (read == TextReader::Result::Line);
+    return read;
+}
+
+// The frames of a record's moved times (milliseconds, signed) by the rule
+// for times before zero; false when the record is skipped.
+bool RecordRun::KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int64_t timeLine) {
+    const SubtitleFrames frames = FramesOfMovedTimes(start, end, *retiming_, decomposedRate_, startFrame_, endFrame_);
+    if (frames == SubtitleFrames::Kept) return true;
+    if (frames == SubtitleFrames::BeyondLastFrame) {
+        if (movedBeyond_++ == 0) firstBeyondLine_ = timeLine;
+        return false;
+    }
+    const bool kept = frames == SubtitleFrames::StartAtZero;
+    if (movedBeforeZero_[0] + movedBeforeZero_[1] == 0) firstBeforeZeroLine_ = timeLine;
+    ++movedBeforeZero_[kept ? 1 : 0];
+    return kept;
+}
+
+// By position: the time line's fields as the window's reading leaves them,
+// whole or not, taken to the nearest millisecond.
+bool RecordRun::KeepsMovedTimeLine() {
+    times_.Read(line_);
+    if (times_.LastReadAsUsual())
+        return KeepsMovedFrames(MillisecondsOf(&times_.Whole()[0]), MillisecondsOf(&times_.Whole()[4]), lineNumber_);
+    const TimeFields f = times_.Fields();
+    auto milliseconds = [&f](int at) {
+        const double total = ((double{f[at]} * 60 + f[at + 1]) * 60 + f[at + 2]) * 1000 + f[at + 3];
+        if (std::isnan(total)) return 2 * kFarthestMovedTime;  // far beyond: no frame
+        return static_cast<std::int64_t>(
+            std::llround(std::clamp(total, -2.0 * kFarthestMovedTime, 2.0 * kFarthestMovedTime)));
+    };
+    return KeepsMovedFrames(milliseconds(0), milliseconds(4), lineNumber_);
+}
+
+// What moving the times did, once each kind, at its first time line.
+void RecordRun::NoteMovedTimes() {
+    const std::int64_t skipped = movedBeforeZero_[0], atZero = movedBeforeZero_[1];
+    std::string kinds;
+    if (skipped != 0) kinds = std::to_string(skipped) + " ending before it, skipped";
+    if (atZero != 0) kinds += (kinds.empty() ? "" : "; ") + std::to_string(atZero) + " starting at frame 0";
+    if (!kinds.empty()) options_.notes->Note(ReadingNote::MovedBeforeZero, firstBeforeZeroLine_, kinds);
+    if (movedBeyond_ != 0)
+        options_.notes->Note(ReadingNote::MovedBeyondLastFrame, firstBeyondLine_, std::to_string(movedBeyond_));
 }
 
 // The record's next text line into line_ (or contentLine_); End after its

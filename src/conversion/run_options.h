@@ -11,6 +11,7 @@
 
 class RawFile;
 class ReadingNotes;
+struct Retiming;
 
 // How a run tells the lines of a record apart: by their place in the
 // record alone, as the window program reads, or by what they hold.
@@ -65,6 +66,11 @@ struct RunOptions {
     std::string partHeader;
     // Null: text copied as it is.
     SubtitleTextFilter* textFilter = nullptr;
+    // Null: the times as read. Else every time moved before its frames
+    // (retiming.h); a subtitle that the move puts before zero goes by the
+    // rule for such times (subtitle_frames.h), one beyond the last frame
+    // number is skipped, and the notes are told of each kind once.
+    const Retiming* retiming = nullptr;
     RecordReading reading = RecordReading::ByPosition;
     // Told what the reading found (reading_notes.h); null: nothing is
     // looked for that the run does not need. By position, only the places
