@@ -139,7 +139,8 @@ TEST_F(Encodings, AnEightBitInputNeedsItsCodePageNamed) {
     WriteBytes(dir_.File("in.sub"), "earlier");
     WriteBytes(dir_.File("later.srt"), "1\n00:00:01,000 --> 00:00:02,000\nlater\n");
     for (const char* options : {"--encoding=cp1250", "--encoding=KOI8-R --strict", "--input-encoding=utf-8 --encoding=cp1251"}) {
-        const Finished refused = RunConverter(std::string(options) + " " + File("in.srt") + " " + File("later.srt"));
+        // Named after another INPUT, or alone: nothing of either is written.
+        const Finished refused = RunConverter(std::string(options) + " " + File("later.srt") + " " + File("in.srt"));
         EXPECT_EQ(refused.status, 2) << options;
         EXPECT_EQ(refused.err, "lumetta-convert: " + dir_.File("in.srt") +
                                    ":7: text that does not read as UTF-8\n"
@@ -151,6 +152,10 @@ TEST_F(Encodings, AnEightBitInputNeedsItsCodePageNamed) {
         EXPECT_EQ(ReadBytes(dir_.File("in.sub")), "earlier") << options;
         EXPECT_FALSE(FileExists(dir_.File("later.sub"))) << options;
         EXPECT_EQ(HiddenPartsIn(dir_.path()), std::vector<std::string>{}) << options;
+        const Finished alone = RunConverter(std::string(options) + " -o " + File("alone.sub") + " " + File("in.srt"));
+        EXPECT_EQ(alone.status, 2) << options;
+        EXPECT_EQ(alone.err, refused.err) << options;
+        EXPECT_FALSE(FileExists(dir_.File("alone.sub"))) << options;
     }
     // Without --encoding the bytes pass as they always have, --encoding=utf-8 too.
     for (const char* options : {"", "--encoding=utf-8"}) {

@@ -64,8 +64,7 @@ const char* const kUsageText =
     "Exit status: 0 if every INPUT was converted (with --check: is well formed),\n"
     "1 if any failed or held no subtitle, 2 for a bad command line, a number that\n"
     "does not read, a rate that is not positive, a split beyond the last frame\n"
-    "number, an unusable VIDEO or, with --encoding, an INPUT that is not Unicode\n"
-    "(then nothing of it is written and no further INPUT is read).\n"
+    "number, an unusable VIDEO or, with --encoding, an INPUT that is not Unicode.\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 

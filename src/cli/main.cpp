@@ -29,6 +29,7 @@
 #include "stop_signals.h"
 #include "terminal.h"
 #include "text_recoder.h"
+#include "unicode_inputs.h"
 #include "video_rate.h"
 
 namespace {
@@ -65,6 +66,14 @@ std::string SplitNotReached(const PlannedRun& run, const Conversion& conversion,
     return note + ")";
 }
 
+// The INPUT whose text should be UTF-8 and is not: a bad command line.
+void RefuseNotUnicode(const std::string& input) {
+    std::fprintf(stderr,
+                 "%s: %s is not UTF-8 text: name its code page with --input-encoding=NAME "
+                 "(--encoding=help lists them)\nTry '%s --help' for more information.\n",
+                 kProgram, QuoteName(input).c_str(), kProgram);
+}
+
 // One run; its failure, naming the file concerned and the system's reason
 // where it gave one, on standard error.
 Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& conversion,
@@ -81,7 +90,6 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     // By content unless --strict; what the reading found goes to standard error.
     ReadingReport report(input, options.strict ? ReadingReport::Use::Strict : ReadingReport::Use::Convert,
                          options.verbose, [&host] { host.ClearBar(); });
-    runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
     runOptions.notes = &report;
     int result = 0;
     if (closed.Missing(run.input)) {
@@ -108,10 +116,7 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     if (failure.reason == kInterrupted) return Outcome::Stopped;
     // A bad command line for this INPUT: the reading named the line.
     if (host.status() == kUndecodableInput) {
-        std::fprintf(stderr,
-                     "%s: %s is not UTF-8 text: name its code page with --input-encoding=NAME "
-                     "(--encoding=help lists them)\nTry '%s --help' for more information.\n",
-                     kProgram, QuoteName(failure.path).c_str(), kProgram);
+        RefuseNotUnicode(failure.path);
         return Outcome::NotUnicode;
     }
     // The file concerned is always named, even by an empty name ("-o ''").
@@ -163,6 +168,18 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
     if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
+    conversion.runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
+    // Of several INPUTs, one that is not UTF-8 as it must be stops the call
+    // before the first is written (a single one stops its own run).
+    if (runs.size() > 1 && conversion.recoder && conversion.recoder->ReadsUtf8()) {
+        if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
+            const RunFile& input = runs[undecodable->run].input;
+            ReadingReport(ShownName(input), ReadingReport::Use::Convert, false)
+                .Note(ReadingNote::TextUndecodable, undecodable->line, {});
+            RefuseNotUnicode(input.Name());
+            return 2;
+        }
+    }
 
     // From here on a stop signal ends the run at hand, which removes what it
     // wrote, and no further run starts. One that comes after the last run

@@ -32,6 +32,9 @@ public:
     void BeginSubtitle() override;
     TextRewrite RewriteLine(std::string_view text, std::string& out) override;
 
+    // Whether the text is read as UTF-8, which it must then be.
+    bool ReadsUtf8() const { return !input_; }
+
     // What stands for a character the output's code page lacks.
     static constexpr char kStandIn = '?';
 
