@@ -174,6 +174,24 @@ TEST_F(Encodings, AnEightBitInputNeedsItsCodePageNamed) {
     EXPECT_EQ(ReadBytes(dir_.File("in.sub")), "{25}{50}fine\r\n{75}{100}?aj a k?va\r\n");
 }
 
+// Written to the standard output, which keeps whatever reached it, a long
+// input is read through first: a line that does not decode near its end
+// leaves the output empty.
+TEST_F(Encodings, AnInputThatIsNotUtf8WritesNothingToTheStandardOutput) {
+    std::string srt;
+    for (int i = 1; i <= 30000; ++i)
+        srt += std::to_string(i) + "\n00:00:01,000 --> 00:00:02,000\nfine \u010daj\n\n";
+    srt += "30001\n00:00:03,000 --> 00:00:04,000\n\xE8" "aj\n";
+    ASSERT_GT(srt.size(), 1u << 20);
+    WriteBytes(dir_.File("in.srt"), srt);
+    const std::string out = dir_.File("out.txt");
+    const int status = std::system((std::string(LUMETTA_CONVERT_PATH) + " --encoding=cp1250 -o - " + File("in.srt") +
+                                    " >" + Quoted(out) + " 2>/dev/null")
+                                       .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(ReadBytes(out), "");
+}
+
 TEST_F(Encodings, RefusesNamesItDoesNotKnowBeforeAnythingIsWritten) {
     WriteBytes(dir_.File("in.srt"), kMixedSrt);
     for (const char* options : {"--encoding=cp999", "--encoding=", "--input-encoding=utf-16", "--encoding cp1250x",

@@ -170,8 +170,11 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
     conversion.runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
     // Of several INPUTs, one that is not UTF-8 as it must be stops the call
-    // before the first is written (a single one stops its own run).
-    if (runs.size() > 1 && conversion.recoder && conversion.recoder->ReadsUtf8()) {
+    // before the first is written; so does a single one written to the
+    // standard output, which keeps what reached it. (Any other single one
+    // stops its own run, which leaves nothing.)
+    const bool readFirst = runs.size() > 1 || runs.front().output.IsStandardStream();
+    if (readFirst && conversion.recoder && conversion.recoder->ReadsUtf8()) {
         if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
             const RunFile& input = runs[undecodable->run].input;
             ReadingReport(ShownName(input), ReadingReport::Use::Convert, false)

@@ -1,7 +1,8 @@
-// For a call of several INPUTs whose text must be UTF-8 (written in a code
-// page, read as Unicode): every INPUT read through first, as its run will
+// For a call whose text must be UTF-8 (written in a code page, read as
+// Unicode) and whose outputs could not all be taken back (several INPUTs,
+// the standard output): every INPUT read through first, as its run will
 // read it, writing nothing, so that one that is not UTF-8 stops the call
-// before any output is written.
+// before any output is written. The standard input cannot be read twice.
 #pragma once
 
 #include <cstdint>
