@@ -11,7 +11,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMETTA_FUZZ_BUILD:-$repo/build-fuzz}
 seconds=${LUMETTA_FUZZ_SECONDS:-30}
-targets=(time_line number_text text_stream decoding_source convert_run markup reading_agreement duration_text)
+targets=(time_line number_text text_stream decoding_source convert_run markup reading_agreement duration_text text_recoder)
 
 source "$repo/tools/deps.sh"
 need_packages clang libclang-rt-14-dev cmake ninja-build pkg-config libavformat-dev

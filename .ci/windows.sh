@@ -63,4 +63,19 @@ timeout 600 ctest --test-dir "$build64" -j2 --output-on-failure --timeout 300
 printf '1\r\n00:01:02,500 --> 00:01:05,250\r\nHello\r\nWorld\r\n\r\n' >"$scratch/字幕.srt"
 timeout 60 "$wine_run" "$build64/src/cli/lumetta-convert.exe" -o "Z:$scratch/出力 ü.sub" "Z:$scratch/字幕.srt"
 printf '{1562}{1631}Hello|World\r\n' | cmp - "$scratch/出力 ü.sub"
+# The text in a player's code page as on Linux, best fit off ("ï" is "?",
+# never "i"); an 8-bit input read with its code page named, and refused
+# with nothing written without it; times moved before their frames.
+convert_exe() { timeout 60 "$wine_run" "$build64/src/cli/lumetta-convert.exe" "$@" 2>/dev/null; }
+printf '1\r\n00:00:01,000 --> 00:00:02,000\r\nna\303\257ve \304\215aj \320\226\r\n' >"$scratch/utf8.srt"
+convert_exe --encoding=cp1250 -o "Z:$scratch/cp1250.sub" "Z:$scratch/utf8.srt"
+printf '{25}{50}na?ve \350aj ?\r\n' | cmp - "$scratch/cp1250.sub"
+printf '1\r\n00:00:01,000 --> 00:00:02,000\r\n\350aj \232\r\n' >"$scratch/cp1250.srt"
+convert_exe --input-encoding=cp1250 -o "Z:$scratch/utf8.sub" "Z:$scratch/cp1250.srt"
+printf '{25}{50}\304\215aj \305\241\r\n' | cmp - "$scratch/utf8.sub"
+convert_exe --shift=-500ms --retime=25:50 -o "Z:$scratch/moved.sub" "Z:$scratch/cp1250.srt"
+printf '{6}{18}\350aj \232\r\n' | cmp - "$scratch/moved.sub"
+status=0
+convert_exe --encoding=cp1251 -o "Z:$scratch/refused.sub" "Z:$scratch/cp1250.srt" || status=$?
+[ "$status" = 2 ] && [ ! -e "$scratch/refused.sub" ] || { echo "an 8-bit input was not refused (exit $status)" >&2; exit 1; }
 echo "Windows builds and tests: $(( $(date +%s) - start )) s"

@@ -1,14 +1,16 @@
 // Writes a reproducible .srt file of about the given size: numbered records
 // with CR LF line ends, one to three text lines each, from a fixed seed.
-//   make_srt SIZE OUTPUT      SIZE in MiB, or in KiB with a "K" after it
+//   make_srt SIZE OUTPUT [cs]   SIZE in MiB, or in KiB with a "K" after it;
+//                               cs: Czech words in UTF-8 instead of English
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_srt SIZE[K] OUTPUT\n");
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "cs")) {
+        std::fprintf(stderr, "usage: make_srt SIZE[K] OUTPUT [cs]\n");
         return 2;
     }
     char* unit = nullptr;
@@ -18,9 +20,16 @@ int main(int argc, char** argv) {
         std::perror(argv[2]);
         return 1;
     }
-    static const char* const kWords[] = {"the", "night", "was", "cold", "and", "she", "said",
-                                         "nothing", "until", "morning", "came", "over", "hills",
-                                         "<i>whisper</i>", "Dorvik", "ship", "never", "again"};
+    static const char* const kEnglish[] = {"the", "night", "was", "cold", "and", "she", "said",
+                                           "nothing", "until", "morning", "came", "over", "hills",
+                                           "<i>whisper</i>", "Dorvik", "ship", "never", "again"};
+    static const char* const kCzech[] = {"noc", "byla", "studen\u00e1", "a", "ona", "ne\u0159ekla",
+                                         "nic", "a\u017e", "r\u00e1no", "p\u0159i\u0161lo", "p\u0159es",
+                                         "kopce", "<i>\u0161ept\u00e1n\u00ed</i>", "Dorvik", "lo\u010f",
+                                         "u\u017e", "nikdy", "\u201eznovu\u201c"};
+    const bool czech = argc == 4;
+    const char* const* kWords = czech ? kCzech : kEnglish;
+    const std::size_t wordCount = czech ? std::size(kCzech) : std::size(kEnglish);
     std::mt19937 random(20261215);
     std::string record;
     long long written = 0;
@@ -37,7 +46,7 @@ int main(int argc, char** argv) {
             int words = 2 + random() % 8;
             for (int w = 0; w < words; ++w) {
                 if (w) record += ' ';
-                record += kWords[random() % (sizeof kWords / sizeof *kWords)];
+                record += kWords[random() % wordCount];
             }
             record += "\r\n";
         }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Throughput and peak memory of lumetta-convert against `cat IN > OUT`, the
-# floor of reading and writing the same bytes, and a batch of small files in
-# one call against `cp`. Prints figures; asserts nothing.
+# floor of reading and writing the same bytes, the text written in cp1250
+# against the plain conversion, and a batch of small files in one call
+# against `cp`. Prints figures; asserts nothing.
 #   bench/run.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,6 +45,20 @@ for mib in 50 500; do
     'BEGIN { mc=b/1048576/c; ms=b/1048576/s; mv=b/1048576/v
              printf "%-8s %12.0f %12.0f %12.0f %8.2f %14.2f\n", m " MiB", mc, ms, mv, mv/mc, v/s }'
 done
+
+# The text written in a code page (--encoding=cp1250) against the plain
+# conversion of the same 50 MiB of Czech UTF-8 text; best of five each, in
+# turns. The aim: at most twice the time.
+"$build/bench/make_srt" 50 "$work/cs50.srt" cs
+cat "$work/cs50.srt" > /dev/null
+t_plain=1e9 t_cp1250=1e9
+for _ in 1 2 3 4 5; do
+  t_plain=$(min "$t_plain" "$(seconds_of "$convert" -o "$work/conv.sub" "$work/cs50.srt")")
+  t_cp1250=$(min "$t_cp1250" "$(seconds_of "$convert" --encoding=cp1250 -o "$work/conv.sub" "$work/cs50.srt")")
+done
+echo
+printf '%-24s %8s %10s %8s\n' "50 MiB of Czech UTF-8" "plain s" "cp1250 s" ratio
+awk -v p="$t_plain" -v c="$t_cp1250" 'BEGIN { printf "%-24s %8.3f %10.3f %8.2f\n", "", p, c, c/p }'
 
 echo
 printf '%-8s %14s\n' size "peak RSS KiB"

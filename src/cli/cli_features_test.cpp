@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -220,6 +221,70 @@ TEST_F(WithFfmpeg, ReadsOddLayoutsAsFfmpegReadsThem) {
         ASSERT_GE(read.size(), 4u) << f.what;
         for (std::size_t i = 0; i < read.size(); ++i)
             EXPECT_LE(std::fabs(read[i] - expected[i]), 1 / 25.0 + 1e-9) << f.what << ", time " << i;
+    }
+}
+
+// Shifted and retimed output as ffmpeg reads it: each time moved as the
+// options say (the shift first, then the scale), within one frame, at the
+// rates of the list and another.
+TEST_F(WithFfmpeg, ReadsShiftedAndRetimedTimesBack) {
+    std::string srt;
+    const char* times[] = {"00:00:01,000 --> 00:00:02,500", "00:00:59,999 --> 00:01:00,040",
+                           "00:10:00,000 --> 00:10:03,210", "01:23:45,678 --> 01:23:50,000"};
+    int counter = 0;
+    for (const char* time : times) srt += std::to_string(++counter) + "\n" + time + "\nText\n\n";
+    WriteBytes(dir_.File("in.srt"), srt);
+    const std::vector<double> original = SrtTimes(srt);
+    const struct {
+        const char* options;
+        double shift, scale;
+    } moves[] = {
+        {"--shift=2.5", 2.5, 1},
+        {"--shift=-0.5", -0.5, 1},
+        {"--shift=+00:01:00,250", 60.25, 1},
+        {"--retime=25:23.976", 0, 25 / 23.976},
+        {"--retime=23.976:25 --shift=-1500ms", -1.5, 23.976 / 25},
+    };
+    for (const char* rate : {"23.976", "24", "25", "29.97", "30", "50"}) {
+        for (const auto& m : moves) {
+            const std::string sub = dir_.File("out.sub"), back = dir_.File("back.srt");
+            const std::string options = std::string("--fps-line -r ") + rate + " " + m.options;
+            ASSERT_EQ(RunConverter(options + " -o " + Quoted(sub) + " " + Quoted(dir_.File("in.srt"))).status, 0)
+                << options;
+            ASSERT_TRUE(Shell("ffmpeg -v error -nostdin -y -i " + Quoted(sub) + " " + Quoted(back))) << options;
+            const std::vector<double> read = SrtTimes(ReadBytes(back));
+            ASSERT_EQ(read.size(), original.size()) << options;
+            // A time moved before zero is at zero; ffmpeg writes whole milliseconds.
+            for (std::size_t i = 0; i < read.size(); ++i)
+                EXPECT_LE(std::fabs(read[i] - std::max(0.0, (original[i] + m.shift) * m.scale)),
+                          1 / std::stod(rate) + 0.001)
+                    << options << ", time " << i;
+        }
+    }
+}
+
+// A split counts the times as they are written once moved; nonsense is a
+// bad command line before anything is written.
+TEST(LumettaConvert, MovedTimesSplitAsWrittenAndNonsenseIsRefused) {
+    TempDir dir;
+    WriteBytes(dir.File("a.srt"), "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:08,000 --> 00:00:09,000\nB\n");
+    const std::string a = Quoted(dir.File("a.srt"));
+    ASSERT_EQ(RunConverter("--shift=4 -s 6 " + a).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("a.sub")), "{125}{150}A\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("a1.sub")), "{300}{325}B\r\n");
+    ASSERT_EQ(RunConverter("--retime=25:50 -s 4 --strict " + a).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("a.sub")), "{12}{25}A\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("a1.sub")), "{100}{112}B\r\n");
+
+    const std::string b = Quoted(dir.File("b.srt"));
+    WriteBytes(dir.File("b.srt"), "1\n00:00:01,000 --> 00:00:02,000\nA\n");
+    for (const char* options : {"--shift=x", "--shift=", "--shift=1.5ms", "'--shift=2 s'", "--retime=25",
+                                "--retime=25:", "--retime=0:25", "--retime=25:1001", "--retime=-25:25",
+                                "--retime=a:b", "--retime=25:23.976:1", "--check --shift=later"}) {
+        const Finished run = RunConverter(std::string(options) + " " + b);
+        EXPECT_EQ(run.status, 2) << options;
+        EXPECT_NE(run.err.find("Try 'lumetta-convert --help'"), std::string::npos) << options << run.err;
+        EXPECT_FALSE(FileExists(dir.File("b.sub"))) << options;
     }
 }
 

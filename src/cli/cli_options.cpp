@@ -31,6 +31,25 @@ const char* const kUsageText =
     "      --fps-line         begin each output file with the line {1}{1}RATE\n"
     "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
     "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
+    "      --shift TIME       move every start and end by TIME before the frames:\n"
+    "                         seconds (2.5, -2.5), with units (-1500ms, 1m, 1h30m)\n"
+    "                         or a clock (+00:00:01,200); as if each time line were\n"
+    "                         written that much later. A subtitle moved before zero\n"
+    "                         is skipped if it ends before zero, else it starts at\n"
+    "                         frame 0 (one warning counts them)\n"
+    "      --retime FROM:TO   scale every time by FROM / TO, for a file timed for a\n"
+    "                         video at FROM fps that plays at TO (25:23.976); rates\n"
+    "                         as -r takes them, from 1 to 1000, the time rounded to\n"
+    "                         the nearest millisecond, a half away from zero; after\n"
+    "                         the move of --shift, which applies to the times as read\n"
+    "      --encoding NAME    write the text in the code page NAME (cp1250, cp1251,\n"
+    "                         ISO-8859-2, KOI8-R...; default UTF-8, as read); a\n"
+    "                         character it lacks is written as '?' and counted.\n"
+    "                         The input must then be Unicode (UTF-8, UTF-16, UTF-32)\n"
+    "                         unless --input-encoding names its code page. The\n"
+    "                         names: --encoding=help\n"
+    "      --input-encoding NAME  the code page of an 8-bit INPUT, whose text is\n"
+    "                         decoded from it (and written as --encoding says)\n"
     "      --strict           read each record by the place of its lines alone, as\n"
     "                         the window program does, byte for byte (default: by\n"
     "                         their content, which also decodes UTF-16 and UTF-32)\n"
@@ -55,8 +74,9 @@ const char* const kUsageText =
     "it was (with --check: is well formed), 1 if any failed (an output that is\n"
     "its own INPUT included) or held no subtitle, 2 for a bad command line, a\n"
     "number that does not read, a rate that is not positive or above 1000, a\n"
-    "split beyond the last frame number, a collision of names or an unusable\n"
-    "VIDEO; then nothing is written.\n"
+    "split beyond the last frame number, a collision of names, an unusable\n"
+    "VIDEO or, with --encoding, an INPUT that is not Unicode; then nothing is\n"
+    "written.\n"
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
 
@@ -78,6 +98,18 @@ const ValueOption kValueOptions[] = {
     {'s', "split", [](CliOptions& o, const std::string& v) { o.splitSeconds = v; }},
     {'o', "output", [](CliOptions& o, const std::string& v) { o.output = v; }},
     {'d', "output-dir", [](CliOptions& o, const std::string& v) { o.outputDir = v; }},
+    {'\0', "shift", [](CliOptions& o, const std::string& v) { o.shift = v; }},
+    {'\0', "retime", [](CliOptions& o, const std::string& v) { o.retime = v; }},
+    {'\0', "encoding",
+     [](CliOptions& o, const std::string& v) {
+         o.encoding = v;
+         o.listEncodings = o.listEncodings || v == "help";
+     }},
+    {'\0', "input-encoding",
+     [](CliOptions& o, const std::string& v) {
+         o.inputEncoding = v;
+         o.listEncodings = o.listEncodings || v == "help";
+     }},
 };
 
 // Options that take no value.
@@ -198,7 +230,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
 
-    if (options.help || options.version) return options;
+    if (options.help || options.version || options.listEncodings) return options;
     if (options.inputs.empty()) throw MissingInput("missing INPUT");
     if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT (for several, --output-dir DIR)");
     if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");

@@ -16,6 +16,11 @@ struct CliOptions {
     bool strict = false;                  // records read by position, as the window reads them
     bool check = false;                   // only tell where each INPUT is not well formed
     std::optional<std::string> splitSeconds;  // set: split after that many seconds
+    std::optional<std::string> encoding;       // --encoding: the output's, default UTF-8
+    std::optional<std::string> inputEncoding;  // --input-encoding: the input's, default Unicode
+    bool listEncodings = false;                // --encoding=help
+    std::optional<std::string> shift;          // --shift TIME
+    std::optional<std::string> retime;         // --retime FROM:TO
     std::optional<std::string> output;
     std::optional<std::string> outputDir;  // -d: each output in this folder under its default name
     bool noClobber = false;                // -n: an INPUT whose output exists is left alone

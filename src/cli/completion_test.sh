@@ -43,8 +43,8 @@ expect() {  # expected words...
     fi
 }
 
-expect "--check --fps-line --help --markup --no-clobber --output --output-dir --rate --rate-from --split --strict --verbose --version -d -n -o -r -s -v " -
-expect "--check --fps-line --help --markup --no-clobber --output --output-dir --rate --rate-from --split --strict --verbose --version " --
+expect "--check --encoding --fps-line --help --input-encoding --markup --no-clobber --output --output-dir --rate --rate-from --retime --shift --split --strict --verbose --version -d -n -o -r -s -v " -
+expect "--check --encoding --fps-line --help --input-encoding --markup --no-clobber --output --output-dir --rate --rate-from --retime --shift --split --strict --verbose --version " --
 expect "--rate --rate-from " --ra
 expect "23.976 24 25 29.97 30 " -r ""
 expect "29.97 " -r 29
@@ -58,4 +58,9 @@ expect "folder " -d ""
 expect "folder " --output-dir ""
 expect "clip.mp4 film.mkv folder " --rate-from ""
 expect "" -s ""
+expect "" --shift ""
+expect "" --retime ""
+expect "cp1250 cp1251 cp1252 cp1253 cp1254 cp1255 cp1256 cp1257 " --encoding cp
+LINE="$program --encoding=K" expect "KOI8-R " --encoding = K
+expect "ISO-8859-1 ISO-8859-2 ISO-8859-5 ISO-8859-7 ISO-8859-9 " --input-encoding I
 exit $failed

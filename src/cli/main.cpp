@@ -10,6 +10,7 @@
 
 #include "check_inputs.h"
 #include "cli_options.h"
+#include "code_pages.h"
 #include "command_line_host.h"
 #include "convert_file.h"
 #include "exception.h"
@@ -22,11 +23,14 @@
 #include "program_name.h"
 #include "quote_name.h"
 #include "rate_text.h"
+#include "retiming.h"
 #include "raw_file.h"
 #include "reading_report.h"
 #include "standard_streams.h"
 #include "stop_signals.h"
 #include "terminal.h"
+#include "text_recoder.h"
+#include "unicode_inputs.h"
 #include "video_rate.h"
 
 namespace {
@@ -39,10 +43,10 @@ bool ShowsProgress(const PlannedRun& run) {
     return run.input.IsStandardStream() ? StandardInputHasKnownSize() : HasKnownSize(run.input.Name());
 }
 
-enum class Outcome { Converted, Failed, Stopped };
+enum class Outcome { Converted, Failed, Stopped, NotUnicode };
 
-// The options every run of the call shares: the rate, the split, --fps-line
-// and --markup.
+// The options every run of the call shares: the rate, the split, --fps-line,
+// --markup and the encodings.
 struct Conversion {
     float rate;
     std::string rateShown;  // how -v tells the rate ("24000/1001 = 23.976025 fps")
@@ -50,6 +54,8 @@ struct Conversion {
     MarkupFilter markup;
     // One for the whole call, so that each folder is looked at once.
     LeftoverParts leftovers;
+    std::optional<TextRecoder> recoder;  // after the markup, when the text changes encoding
+    std::optional<Retiming> retiming;    // --shift, --retime
     RunOptions runOptions;
 };
 
@@ -76,6 +82,14 @@ std::optional<std::string> ExistingOutput(const PlannedRun& run) {
     return std::nullopt;
 }
 
+// The INPUT whose text should be UTF-8 and is not: a bad command line.
+void RefuseNotUnicode(const std::string& input) {
+    std::fprintf(stderr,
+                 "%s: %s is not UTF-8 text: name its code page with --input-encoding=NAME "
+                 "(--encoding=help lists them)\nTry '%s --help' for more information.\n",
+                 kProgram, QuoteName(input).c_str(), kProgram);
+}
+
 // One run; its failure, naming the file concerned and the system's reason
 // where it gave one, on standard error.
 Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& conversion,
@@ -92,7 +106,6 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     // By content unless --strict; what the reading found goes to standard error.
     ReadingReport report(input, options.strict ? ReadingReport::Use::Strict : ReadingReport::Use::Convert,
                          options.verbose, [&host] { host.ClearBar(); });
-    runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
     runOptions.notes = &report;
     int result = 0;
     if (closed.Missing(run.input)) {
@@ -129,6 +142,11 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
         return Outcome::Converted;
     }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
+    // A bad command line for this INPUT: the reading named the line.
+    if (host.status() == kUndecodableInput) {
+        RefuseNotUnicode(failure.path);
+        return Outcome::NotUnicode;
+    }
     // The file concerned is always named, even by an empty name ("-o ''").
     std::string about = QuoteName(failure.path);
     // The system's reason for "*.srt" would be a bad name, not that no file matched.
@@ -153,9 +171,23 @@ void ChooseRate(const CliOptions& options, Conversion& conversion) {
                            ShortestRateText(video.rate) + " fps";
 }
 
+// The text recoded (after the markup) when it is read or written in a code
+// page; UTF-8 both ways passes as it is.
+void ChooseEncodings(const CliOptions& options, Conversion& conversion) {
+    const CodePage& from =
+        options.inputEncoding ? CommandLineCodePage(*options.inputEncoding, "--input-encoding") : Utf8CodePage();
+    const CodePage& to = options.encoding ? CommandLineCodePage(*options.encoding, "--encoding") : Utf8CodePage();
+    if (from.IsUtf8() && to.IsUtf8()) return;
+    conversion.recoder.emplace(from, to, options.markup ? &conversion.markup : nullptr);
+}
+
 int Run(CliOptions options, const ClosedStreams& closed) {
-    if (options.check) return CheckInputs(options, closed);
     Conversion conversion;
+    // Names and times checked before anything is read, --check's INPUTs too.
+    ChooseEncodings(options, conversion);
+    conversion.retiming = CommandLineRetiming(options.shift, options.retime);
+    if (conversion.retiming) conversion.runOptions.retiming = &*conversion.retiming;
+    if (options.check) return CheckInputs(options, closed);
     ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is
     // touched; one that splits nothing ("", 0) is no split at all.
@@ -170,6 +202,22 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     conversion.runOptions.leftovers = &conversion.leftovers;
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
+    if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
+    conversion.runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
+    // Of several INPUTs, one that is not UTF-8 as it must be stops the call
+    // before the first is written; so does a single one written to the
+    // standard output, which keeps what reached it. (Any other single one
+    // stops its own run, which leaves nothing.)
+    const bool readFirst = runs.size() > 1 || runs.front().output.IsStandardStream();
+    if (readFirst && conversion.recoder && conversion.recoder->ReadsUtf8()) {
+        if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
+            const RunFile& input = runs[undecodable->run].input;
+            ReadingReport(ShownName(input), ReadingReport::Use::Convert, false)
+                .Note(ReadingNote::TextUndecodable, undecodable->line, {});
+            RefuseNotUnicode(input.Name());
+            return 2;
+        }
+    }
 
     // From here on a stop signal ends the run at hand, which removes what it
     // wrote, and no further run starts. One that comes after the last run
@@ -189,6 +237,7 @@ int Run(CliOptions options, const ClosedStreams& closed) {
             std::fprintf(stderr, "%s: interrupted\n", kProgram);
             return 128 + *StopSignal();
         }
+        if (outcome == Outcome::NotUnicode) return 2;
         if (outcome == Outcome::Failed) allConverted = false;
     }
     return allConverted ? 0 : 1;
@@ -209,6 +258,10 @@ int main(int argc, char** argv) {
             std::fputs(lumetta_build::kCliVersionText, stdout);
             return 0;
         }
+        if (options.listEncodings) {
+            std::fputs(CodePageList().c_str(), stdout);
+            return 0;
+        }
         return Run(options, closed);
     } catch (const UsageError& e) {
         std::string why = e.what();
@@ -222,6 +275,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const VideoRateError& e) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, e.subject().c_str(), e.what());
+        return 2;
+    } catch (const CodePageUnavailable& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return 2;
     } catch (const EConvertError& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.Message().c_str());

@@ -5,10 +5,12 @@
 
 #include "ascii_digit.h"
 #include "cli_options.h"
+#include "code_pages.h"
 #include "duration_text.h"
 #include "exception.h"
 #include "number_text.h"
 #include "rate_text.h"
+#include "retiming.h"
 #include "time_codes.h"
 #include "video_rate.h"
 
@@ -41,6 +43,42 @@ float CommandLineRate(const std::string& text) {
         throw UsageError("'" + text + "' frames per second: not a plausible rate (up to " +
                          ShortestRateText(kHighestRate) + ")");
     return rate;
+}
+
+std::optional<Retiming> CommandLineRetiming(const std::optional<std::string>& shift,
+                                            const std::optional<std::string>& retime) {
+    if (!shift && !retime) return std::nullopt;
+    Retiming retiming;
+    if (shift) {
+        const std::optional<std::int64_t> milliseconds = DurationMilliseconds(*shift);
+        if (!milliseconds)
+            throw UsageError("'" + *shift + "' is not a time to shift by (2.5, -2.5, -1500ms, 1m, +00:00:01,200)");
+        retiming.shift = *milliseconds;
+    }
+    if (retime) {
+        const std::size_t colon = retime->find(':');
+        const std::string refusal = "'" + *retime + "' is not FROM:TO, two frame rates from 1 to 1000 (25:23.976)";
+        if (colon == std::string::npos) throw UsageError(refusal);
+        float rates[2] = {0, 0};
+        const std::string texts[2] = {retime->substr(0, colon), retime->substr(colon + 1)};
+        for (int i = 0; i < 2; ++i) {
+            try {
+                rates[i] = CommandLineRate(texts[i]);
+            } catch (const UsageError&) {
+                throw UsageError(refusal);
+            }
+            if (rates[i] < 1 || rates[i] > 1000) throw UsageError(refusal);
+        }
+        retiming.from = rates[0];
+        retiming.to = rates[1];
+    }
+    return retiming;
+}
+
+const CodePage& CommandLineCodePage(const std::string& name, const char* option) {
+    const CodePage* page = FindCodePage(name);
+    if (!page) throw UsageError("'" + name + "' is no encoding of " + option + " (--encoding=help lists them)");
+    return *page;
 }
 
 std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate) {

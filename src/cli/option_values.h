@@ -19,3 +19,16 @@ float CommandLineRate(const std::string& text);
 // one whose frame at `rate` does not fit a frame number: the message names
 // the largest the rate allows.
 std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate);
+
+struct Retiming;
+// The times' move of --shift and --retime (none given: nullopt). Throws
+// UsageError for a shift that is not a length of time and for a FROM:TO
+// whose rates do not read as -r reads them or lie outside 1 to 1000.
+std::optional<Retiming> CommandLineRetiming(const std::optional<std::string>& shift,
+                                            const std::optional<std::string>& retime);
+
+struct CodePage;
+// The encoding of --encoding or --input-encoding (`option`, for the
+// message) by any spelling of its name. Throws UsageError for a name not
+// in the list.
+const CodePage& CommandLineCodePage(const std::string& name, const char* option);

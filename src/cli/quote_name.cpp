@@ -2,29 +2,17 @@
 
 #include <cstddef>
 
-namespace {
+#include "utf8.h"
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+namespace {
 
 // The length of the valid UTF-8 character at `at` that is not a control
 // character; 0 when the bytes from `at` on start none (an ASCII control,
-// a C1 control, a stray or missing continuation byte, an overlong form, a
-// surrogate, a code point beyond U+10FFFF).
+// a C1 control, bytes that are no UTF-8 character).
 std::size_t PrintableLength(const std::string& name, std::size_t at) {
-    const auto byte = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return IsControl(lead) ? 0 : 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                                ? 4
-                                                                                             : 0;
-    if (length == 0 || at + length > name.size()) return 0;
-    char32_t c = lead & (0x7F >> length);
-    for (std::size_t i = at + 1; i < at + length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c <= 0x9F) return 0;
+    char32_t c = 0;
+    const std::size_t length = DecodeUtf8(name.data() + at, name.size() - at, c);
+    if (length == 0 || c < 0x20 || (c >= 0x7F && c <= 0x9F)) return 0;
     return length;
 }
 

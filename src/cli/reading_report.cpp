@@ -20,19 +20,15 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
             places_.push_back(Place{line, DescribeNote(note, detail), note, 1});
             return;
         case Use::Strict:
+            // What the options did to the text and the times is told as by content.
+            if (note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable ||
+                note == ReadingNote::MovedBeforeZero || note == ReadingNote::MovedBeyondLastFrame)
+                return Warn(line, DescribeNote(note, detail));
             if (note != ReadingNote::PositionOutOfStep || outOfStepTold_) return;
             outOfStepTold_ = true;
-            if (beforeWarning_) beforeWarning_();
-            std::fprintf(stderr, "%s: %s: %s; without --strict it is read by content\n", kProgram,
-                         PlaceName(name_, line).c_str(), DescribeNote(note, detail).c_str());
-            return;
+            return Warn(line, DescribeNote(note, detail) + "; without --strict it is read by content");
         case Use::Convert:
-            if (IsWarning(note)) {
-                if (beforeWarning_) beforeWarning_();
-                std::fprintf(stderr, "%s: %s: %s\n", kProgram, PlaceName(name_, line).c_str(),
-                             DescribeNote(note, detail).c_str());
-                return;
-            }
+            if (IsWarning(note)) return Warn(line, DescribeNote(note, detail));
             if (!verbose_) return;
             for (Place& place : places_) {
                 if (place.note == note) {
@@ -44,6 +40,11 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
             places_.push_back(Place{line, DescribeNote(note, detail), note, 1});
             return;
     }
+}
+
+void ReadingReport::Warn(std::int64_t line, const std::string& text) {
+    if (beforeWarning_) beforeWarning_();
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, PlaceName(name_, line).c_str(), text.c_str());
 }
 
 void ReadingReport::Finish() {

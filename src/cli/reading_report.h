@@ -37,6 +37,9 @@ private:
         std::int64_t times;
     };
 
+    // "PROGRAM: FILE:LINE: text" on standard error, at once.
+    void Warn(std::int64_t line, const std::string& text);
+
     std::string name_;
     Use use_;
     bool verbose_;

@@ -52,6 +52,10 @@ public:
     Result NextText(ContentLine& line);
 
     std::int64_t LinesRead() const { return linesRead_; }
+    // The time line of the record handed out last.
+    std::int64_t TimeLineNumber() const { return recordLine_; }
+    // The line number of a text line just handed out.
+    std::int64_t LineOf(const ContentLine& line) const { return line.isFeedLine ? linesRead_ : givenLine_; }
     std::int64_t Subtitles() const { return subtitles_; }
 
 private:
@@ -96,6 +100,7 @@ private:
     int aheadIndex_ = 0;
     WholeTimeFields& Ahead() { return times_[aheadIndex_]; }
     std::int64_t aheadLine_ = 0;    // its time line
+    std::int64_t recordLine_ = 0;   // the time line of the record handed out
     // Within a record's text.
     bool textEnded_ = true;
     bool atTextStart_ = false;
@@ -103,6 +108,8 @@ private:
     bool blankPending_ = false;  // a blank line after the text's last line so far
     bool blankToGive_ = false;   // ... kept inside the text: handed out before held_
     ContentLine held_;
+    std::int64_t heldLine_ = 0;
+    std::int64_t givenLine_ = 0;  // of the last text line handed out that is a copy
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
 };
 
@@ -148,7 +155,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const Who
     recordAhead_ = false;
     whole = &times_[aheadIndex_];
     aheadIndex_ ^= 1;
-    const std::int64_t timeLine = aheadLine_;
+    const std::int64_t timeLine = recordLine_ = aheadLine_;
     ++subtitles_;
     textEnded_ = false;
     atTextStart_ = true;
@@ -238,6 +245,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(Conten
     if (blankToGive_) {
         blankToGive_ = false;
         line = held_;
+        givenLine_ = heldLine_;
         return Result::Line;
     }
     for (;;) {
@@ -277,8 +285,10 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(Conten
             blankPending_ = false;
             blankToGive_ = true;
             held_ = line;
+            heldLine_ = number;
             line = ContentLine{};
         }
+        givenLine_ = number;
         return Result::Line;
     }
 }

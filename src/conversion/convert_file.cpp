@@ -104,6 +104,11 @@ int FileRun::Run() {
             if (options_.failure) *options_.failure = ConvertFailure{inputFile_.Name(), ""};
             host_.SetStatusText(kNoSubtitleFound);
             return 0;
+        case RunEnd::TextUndecodable:  // the notes name the line
+            Abandon();
+            if (options_.failure) *options_.failure = ConvertFailure{inputFile_.Name(), ""};
+            host_.SetStatusText(kUndecodableInput);
+            return 0;
     }
     if (outputFile_.IsStandardStream()) {
         if (!standardOutput_.Close()) {

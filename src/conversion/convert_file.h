@@ -19,6 +19,8 @@ inline constexpr const char* kErrorWritingOutput = "Error writing the output fil
 inline constexpr const char* kErrorOutputIsInput = "The output file is the input file!";
 // Read by content only: an input with lines and no subtitle.
 inline constexpr const char* kNoSubtitleFound = "no subtitle found";
+// With a text filter that recodes: a text line that does not decode.
+inline constexpr const char* kUndecodableInput = "text that is not UTF-8";
 inline constexpr const char* kConvertedSuccessfully = "File successfully converted!";
 
 // Returns 1 when the input was converted, 0 when the run failed; on failure

@@ -1,6 +1,7 @@
 #include "convert_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "decoding_source.h"
 #include "number_text.h"
 #include "reading_notes.h"
+#include "retiming.h"
 #include "srt_line_kinds.h"
 #include "subtitle_head.h"
 #include "text_stream.h"
@@ -50,7 +52,8 @@ public:
           inputSize_(inputSize),
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
           splitThreshold_(settings.splitThreshold),
-          interrupted_(InterruptionFlag(settings.options)) {}
+          interrupted_(InterruptionFlag(settings.options)),
+          retiming_(settings.options.retiming) {}
 
     RunEnd Run();
 
@@ -86,6 +89,12 @@ private:
     [[gnu::always_inline]] void WriteHead();
     void WriteText(std::string_view text, bool padded);
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
+    std::int64_t CurrentLine() const;
+    bool KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int64_t timeLine);
+    [[gnu::noinline]] bool KeepsMovedTimeLine();
+    template <Reading R>
+    TextReader::Result SkipText();
+    void NoteMovedTimes();
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
     bool Interrupted() const { return interrupted_ != 0; }
@@ -114,12 +123,24 @@ private:
     std::int64_t nextPercentAt_;
     std::string_view line_;  // the last line read, without its end; valid until the next read
     std::string rewritten_;     // a text line as the text filter gave it
+    // The characters the text filter could not write, and the first line
+    // that had one.
+    std::int64_t replacedCharacters_ = 0;
+    std::int64_t firstReplacedLine_ = 0;
     TimeLineFields times_;  // 0 until the first time line of this run
     std::int32_t startFrame_ = 0;
     std::int32_t endFrame_ = 0;
     const std::int32_t splitThreshold_;  // 0: never switch
     bool switched_ = false;
     const volatile std::sig_atomic_t& interrupted_;  // looked at after every read
+    // Null: the times as read. Else the subtitles the rule for times
+    // before zero skipped or started at 0 once moved, and the first time
+    // line of each kind.
+    const Retiming* const retiming_;
+    std::int64_t movedBeforeZero_[2] = {};  // skipped, started at frame 0
+    std::int64_t movedBeyond_ = 0;
+    std::int64_t firstBeforeZeroLine_ = 0;
+    std::int64_t firstBeyondLine_ = 0;
     // The reading by content, and the line it gave last.
     Feed feed_{*this};
     std::optional<ContentReading<Feed>> content_;
@@ -127,6 +148,12 @@ private:
     // The checked reading by position: lines and subtitles so far.
     std::int64_t lineNumber_ = 0;
     std::int64_t subtitleNumber_ = 0;
+};
+
+// Thrown by the text filter's way when a line does not decode: nothing
+// after it is written.
+struct UndecodableLine {
+    std::int64_t line;
 };
 
 RunEnd RecordRun::Run() {
@@ -137,7 +164,14 @@ RunEnd RecordRun::Run() {
     } catch (const std::bad_alloc&) {
         // Memory that ran out, for a filtered text say.
         end = RunEnd::ReadFailed;
+    } catch (const UndecodableLine& undecodable) {
+        if (options_.notes) options_.notes->Note(ReadingNote::TextUndecodable, undecodable.line, {});
+        end = RunEnd::TextUndecodable;
     }
+    if (retiming_ && options_.notes) NoteMovedTimes();
+    if (replacedCharacters_ != 0 && options_.notes)
+        options_.notes->Note(ReadingNote::CharactersReplaced, firstReplacedLine_,
+                             std::to_string(replacedCharacters_));
     if (end == RunEnd::ReadFailed && reader_.LineTooLong()) end = RunEnd::LineTooLong;
     // A read given up, or anything else that failed meanwhile, was the
     // interruption; then nothing more is written.
@@ -174,30 +208,98 @@ RunEnd RecordRun::ReadRecords() {
 // a blank line. The three places are three reads in a row, each followed
 // by the progress; the input may end at any of them. By content, the
 // reading decides (content_reading.h).
+// Moved times (retiming_) may skip a record: its text is read and left,
+// and the next record is looked for.
 template <Reading R>
 TextReader::Result RecordRun::NextRecord() {
-    if constexpr (R == Reading::Content) {
-        const WholeTimeFields* times = nullptr;
-        TextReader::Result read = content_->NextRecord(times, contentLine_);
-        if (read == TextReader::Result::Line)
-            FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
-        return read;
-    } else {
-        TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
-        if (read != TextReader::Result::Line) return read;
-        if constexpr (R == Reading::CheckedPosition) CheckCounterLine();
+    for (;;) {
+        if constexpr (R == Reading::Content) {
+            const WholeTimeFields* times = nullptr;
+            TextReader::Result read = content_->NextRecord(times, contentLine_);
+            if (read != TextReader::Result::Line) return read;
+            if (!retiming_) {
+                FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
+                return read;
+            }
+            if (KeepsMovedFrames(MillisecondsOf(&(*times)[0]), MillisecondsOf(&(*times)[4]),
+                                 content_->TimeLineNumber()))
+                return read;
+            read = SkipText<R>();
+            if (read != TextReader::Result::End) return read;
+        } else {
+            TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
+            if (read != TextReader::Result::Line) return read;
+            if constexpr (R == Reading::CheckedPosition) CheckCounterLine();
 
-        read = ReadPositionLine<R>();
-        if (read != TextReader::Result::Line) return read;
-        times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
-        if constexpr (R == Reading::CheckedPosition)
-            if (!times_.LastReadAsUsual()) CheckTimeLine();
+            read = ReadPositionLine<R>();
+            if (read != TextReader::Result::Line) return read;
+            bool keep = true;
+            if (!retiming_)
+                times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
+            else
+                keep = KeepsMovedTimeLine();
+            if constexpr (R == Reading::CheckedPosition)
+                if (!times_.LastReadAsUsual()) CheckTimeLine();
 
-        read = ReadPositionLine<R>();
-        if constexpr (R == Reading::CheckedPosition)
-            if (read == TextReader::Result::Line) CheckTextLine(true);
-        return read;
+            read = ReadPositionLine<R>();
+            if constexpr (R == Reading::CheckedPosition)
+                if (read == TextReader::Result::Line) CheckTextLine(true);
+            if (keep || read != TextReader::Result::Line) return read;
+            read = SkipText<R>();
+            if (read != TextReader::Result::End) return read;
+        }
     }
+}
+
+// The rest of a record's text, read and not written; End after it.
+template <Reading R>
+TextReader::Result RecordRun::SkipText() {
+    TextReader::Result read;
+    do read = NextText<R>();
+    while (read == TextReader::Result::Line);
+    return read;
+}
+
+// The frames of a record's moved times (milliseconds, signed) by the rule
+// for times before zero; false when the record is skipped.
+bool RecordRun::KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int64_t timeLine) {
+    const SubtitleFrames frames = FramesOfMovedTimes(start, end, *retiming_, decomposedRate_, startFrame_, endFrame_);
+    if (frames == SubtitleFrames::Kept) return true;
+    if (frames == SubtitleFrames::BeyondLastFrame) {
+        if (movedBeyond_++ == 0) firstBeyondLine_ = timeLine;
+        return false;
+    }
+    const bool kept = frames == SubtitleFrames::StartAtZero;
+    if (movedBeforeZero_[0] + movedBeforeZero_[1] == 0) firstBeforeZeroLine_ = timeLine;
+    ++movedBeforeZero_[kept ? 1 : 0];
+    return kept;
+}
+
+// By position: the time line's fields as the window's reading leaves them,
+// whole or not, taken to the nearest millisecond.
+bool RecordRun::KeepsMovedTimeLine() {
+    times_.Read(line_);
+    if (times_.LastReadAsUsual())
+        return KeepsMovedFrames(MillisecondsOf(&times_.Whole()[0]), MillisecondsOf(&times_.Whole()[4]), lineNumber_);
+    const TimeFields f = times_.Fields();
+    auto milliseconds = [&f](int at) {
+        const double total = ((double{f[at]} * 60 + f[at + 1]) * 60 + f[at + 2]) * 1000 + f[at + 3];
+        if (std::isnan(total)) return 2 * kFarthestMovedTime;  // far beyond: no frame
+        return static_cast<std::int64_t>(
+            std::llround(std::clamp(total, -2.0 * kFarthestMovedTime, 2.0 * kFarthestMovedTime)));
+    };
+    return KeepsMovedFrames(milliseconds(0), milliseconds(4), lineNumber_);
+}
+
+// What moving the times did, once each kind, at its first time line.
+void RecordRun::NoteMovedTimes() {
+    const std::int64_t skipped = movedBeforeZero_[0], atZero = movedBeforeZero_[1];
+    std::string kinds;
+    if (skipped != 0) kinds = std::to_string(skipped) + " ending before it, skipped";
+    if (atZero != 0) kinds += (kinds.empty() ? "" : "; ") + std::to_string(atZero) + " starting at frame 0";
+    if (!kinds.empty()) options_.notes->Note(ReadingNote::MovedBeforeZero, firstBeforeZeroLine_, kinds);
+    if (movedBeyond_ != 0)
+        options_.notes->Note(ReadingNote::MovedBeyondLastFrame, firstBeyondLine_, std::to_string(movedBeyond_));
 }
 
 // The record's next text line into line_ (or contentLine_); End after its
@@ -337,8 +439,20 @@ inline void RecordRun::WriteText(std::string_view text, bool padded) {
 }
 
 void RecordRun::WriteFilteredText(std::string_view text) {
-    options_.textFilter->RewriteLine(text, rewritten_);
+    const TextRewrite rewrite = options_.textFilter->RewriteLine(text, rewritten_);
+    if (rewrite.undecodable) throw UndecodableLine{CurrentLine()};
+    if (rewrite.replaced != 0) {
+        if (replacedCharacters_ == 0) firstReplacedLine_ = CurrentLine();
+        replacedCharacters_ += rewrite.replaced;
+    }
     writer_.Write(rewritten_);
+}
+
+// The input line of the text being written, for a note: by content the
+// reading knows it; by position only the checked reading counts lines.
+std::int64_t RecordRun::CurrentLine() const {
+    if (content_) return content_->LineOf(contentLine_);
+    return lineNumber_;
 }
 
 // The checked reading by position: where the layout puts the places of

@@ -33,6 +33,7 @@ enum class RunEnd {
     SecondPartRefused,  // the opener gave no sink and has told the host
     Interrupted,
     NoSubtitle,         // read by content: a text with lines, none of them a subtitle
+    TextUndecodable,    // the text filter found a line that does not decode
 };
 
 // What a run of ConvertRecords is set to, apart from what it converts.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "utf8.h"
+
 using namespace std::literals;
 
 namespace {
@@ -20,25 +22,6 @@ using Byte = unsigned char;
 
 bool IsSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 bool IsLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-char* PutUtf8(char* out, std::uint32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | c >> 6);
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | c >> 12);
-        *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | c >> 18);
-        *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 std::uint32_t Unit16(const Byte* p, bool little) {
     return little ? p[0] | std::uint32_t(p[1]) << 8 : std::uint32_t(p[0]) << 8 | p[1];

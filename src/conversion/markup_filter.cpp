@@ -103,7 +103,7 @@ std::size_t MarkupFilter::MatchTag(std::string_view text, std::size_t at, unsign
     return 0;
 }
 
-void MarkupFilter::RewriteLine(std::string_view text, std::string& out) {
+TextRewrite MarkupFilter::RewriteLine(std::string_view text, std::string& out) {
     out.clear();
     unsigned styles = 0;  // bit per style: on for this line
     for (int style = 0; style < kStyles; ++style)
@@ -112,7 +112,7 @@ void MarkupFilter::RewriteLine(std::string_view text, std::string& out) {
 
     if (text.find('<') == std::string_view::npos && styles == 0 && colour == kNoColour) {
         out.assign(text);
-        return;
+        return {};
     }
 
     body_.clear();
@@ -150,4 +150,5 @@ void MarkupFilter::RewriteLine(std::string_view text, std::string& out) {
         out += '}';
     }
     out += body_;
+    return {};
 }

@@ -23,7 +23,7 @@ public:
     // Before the first text line of a subtitle: every style and colour off.
     void BeginSubtitle() override;
     // One text line without its end -> `out`, cleared first.
-    void RewriteLine(std::string_view text, std::string& out) override;
+    TextRewrite RewriteLine(std::string_view text, std::string& out) override;
 
 private:
     enum Style { kBold, kItalic, kUnderline, kStrikeout, kStyles };

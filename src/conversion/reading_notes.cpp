@@ -2,7 +2,9 @@
 
 bool IsWarning(ReadingNote note) {
     return note == ReadingNote::NoTimeLine || note == ReadingNote::TimeLineUnread ||
-           note == ReadingNote::LabelLineSkipped || note == ReadingNote::PositionOutOfStep;
+           note == ReadingNote::LabelLineSkipped || note == ReadingNote::PositionOutOfStep ||
+           note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable ||
+           note == ReadingNote::MovedBeforeZero || note == ReadingNote::MovedBeyondLastFrame;
 }
 
 std::string DescribeNote(ReadingNote note, std::string_view detail) {
@@ -23,6 +25,13 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
         case ReadingNote::Encoding: return more + " text";
         case ReadingNote::CrOnlyLineEnds: return "lines end in CR alone";
         case ReadingNote::InvalidSequences: return more + " sequences that do not decode, written as U+FFFD";
+        case ReadingNote::CharactersReplaced:
+            return more + (more == "1" ? " character" : " characters") +
+                   " not in the output's code page, written as '?' (the first on this line)";
+        case ReadingNote::TextUndecodable: return "text that does not read as UTF-8";
+        case ReadingNote::MovedBeforeZero: return "subtitles moved before zero: " + more;
+        case ReadingNote::MovedBeyondLastFrame:
+            return "subtitles moved beyond the last frame number, skipped: " + more;
         case ReadingNote::PositionOutOfStep: return "the reading by position gets out of step here: " + more;
     }
     return more;

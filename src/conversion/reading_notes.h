@@ -26,6 +26,13 @@ enum class ReadingNote {
     Encoding,            // the text was decoded (detail: the encoding's name)
     CrOnlyLineEnds,      // lines that end in CR alone
     InvalidSequences,    // bytes that do not decode, written as U+FFFD (detail: how many)
+    // Written in another encoding (a text filter that recodes).
+    CharactersReplaced,  // characters the output's code page lacks, at the first (detail: how many)
+    TextUndecodable,     // a text line that does not read as UTF-8; the run stops there
+    // Times moved before their frames (retiming.h), at the first time line
+    // of each kind.
+    MovedBeforeZero,       // detail: how many, skipped and started at frame 0
+    MovedBeyondLastFrame,  // skipped (detail: how many)
     // The reading by position, at the first line where the layout puts it
     // out of step (detail: why).
     PositionOutOfStep,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 class LeftoverParts;
 class RawFile;
 class ReadingNotes;
+struct Retiming;
 
 // How a run tells the lines of a record apart: by their place in the
 // record alone, as the window program reads, or by what they hold.
@@ -22,6 +24,15 @@ struct ConvertFailure {
     std::string reason;  // the system's own text (strerror / FormatMessage), empty when none
 };
 
+// What a text filter could not keep of a line.
+struct TextRewrite {
+    // Characters the output's encoding lacks, each written as a stand-in.
+    std::int64_t replaced = 0;
+    // The line does not read in the encoding it should be in: the run
+    // stops there (RunEnd::TextUndecodable).
+    bool undecodable = false;
+};
+
 // Rewrites the text lines of each subtitle as they are written.
 class SubtitleTextFilter {
 public:
@@ -30,7 +41,7 @@ public:
     virtual void BeginSubtitle() = 0;
     // One text line without its end; `out` (cleared by the callee) is
     // written in its place, every LF in it as CR LF.
-    virtual void RewriteLine(std::string_view text, std::string& out) = 0;
+    virtual TextRewrite RewriteLine(std::string_view text, std::string& out) = 0;
 };
 
 // Opens an output part that is written directly (see output_part.h) by its
@@ -56,6 +67,11 @@ struct RunOptions {
     std::string partHeader;
     // Null: text copied as it is.
     SubtitleTextFilter* textFilter = nullptr;
+    // Null: the times as read. Else every time moved before its frames
+    // (retiming.h); a subtitle that the move puts before zero goes by the
+    // rule for such times (subtitle_frames.h), one beyond the last frame
+    // number is skipped, and the notes are told of each kind once.
+    const Retiming* retiming = nullptr;
     RecordReading reading = RecordReading::ByPosition;
     // Told what the reading found (reading_notes.h); null: nothing is
     // looked for that the run does not need. By position, only the places

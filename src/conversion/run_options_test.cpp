@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "convert_file.h"
+#include "memory_io.h"
 #include "raw_file.h"
+#include "reading_notes.h"
 #include "test_support.h"
 
 namespace {
@@ -143,10 +145,11 @@ public:
         line_ = 0;
         ++subtitles;
     }
-    void RewriteLine(std::string_view text, std::string& out) override {
+    TextRewrite RewriteLine(std::string_view text, std::string& out) override {
         out = std::to_string(++line_) + ":";
         for (char c : text) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (text == "WORLD" || text == "World") out += "\n";  // a line end of the filter's own
+        return {};
     }
     int subtitles = 0;
 
@@ -170,6 +173,96 @@ TEST_F(RunOptionsTest, HeaderStartsEachPartAndTheFilterRewritesTheText) {
     ASSERT_EQ(ConvertFile(input, output, 25, host, RunOptions()), 1);
     EXPECT_EQ(ReadBytes(output), kFirstPart);
     EXPECT_EQ(ReadBytes(secondPart), kSecondPart);
+}
+
+// Keeps each line, telling a character lost for every "#" in it and a line
+// that does not decode for one holding "!".
+class LosingFilter : public SubtitleTextFilter {
+public:
+    void BeginSubtitle() override {}
+    TextRewrite RewriteLine(std::string_view text, std::string& out) override {
+        out.assign(text);
+        TextRewrite rewrite;
+        for (char c : text) rewrite.replaced += c == '#';
+        rewrite.undecodable = text.find('!') != std::string_view::npos;
+        return rewrite;
+    }
+};
+
+class TellingNotes : public ReadingNotes {
+public:
+    void Note(ReadingNote note, std::int64_t line, std::string_view detail) override {
+        if (note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable)
+            told += std::to_string(line) + ": " + DescribeNote(note, detail) + "\n";
+    }
+    std::string told;
+};
+
+// What the filter could not keep is told once, at the input line of the
+// first loss with the count of them all, by either reading, wherever the
+// reading by content took the line from (a blank line kept in the text, a
+// digit line looked past). A line that does not decode ends the run there.
+TEST(TextFilterLosses, AreToldAtTheirInputLine) {
+    const std::string lostLater =
+        "1\n00:00:01,000 --> 00:00:02,000\nfine\n\n"
+        "2\n00:00:03,000 --> 00:00:04,000\nstill fine\nlost #\n\n"
+        "3\n00:00:05,000 --> 00:00:06,000\n##\n\n";
+    const struct {
+        const char* what;
+        std::string srt;
+        RecordReading reading;
+        RunEnd end;
+        std::string told;
+    } cases[] = {
+        {"by content", lostLater, RecordReading::ByContent, RunEnd::Converted,
+         "8: 3 characters not in the output's code page, written as '?' (the first on this line)\n"},
+        {"by position", lostLater, RecordReading::ByPosition, RunEnd::Converted,
+         "8: 3 characters not in the output's code page, written as '?' (the first on this line)\n"},
+        {"after a blank line kept in the text", "1\n00:00:01,000 --> 00:00:02,000\nA\n\nB #\n\n",
+         RecordReading::ByContent, RunEnd::Converted,
+         "5: 1 character not in the output's code page, written as '?' (the first on this line)\n"},
+        {"a digit line that starts no record", "1\n00:00:01,000 --> 00:00:02,000\nA\n42 #\nB\n",
+         RecordReading::ByContent, RunEnd::Converted,
+         "4: 1 character not in the output's code page, written as '?' (the first on this line)\n"},
+        {"after blank lines before the text", "1\n00:00:01,000 --> 00:00:02,000\n\n \n#\n",
+         RecordReading::ByContent, RunEnd::Converted,
+         "5: 1 character not in the output's code page, written as '?' (the first on this line)\n"},
+        {"undecodable, by content", lostLater + "4\n00:00:07,000 --> 00:00:08,000\nno!\n", RecordReading::ByContent,
+         RunEnd::TextUndecodable,
+         "16: text that does not read as UTF-8\n"
+         "8: 3 characters not in the output's code page, written as '?' (the first on this line)\n"},
+        {"undecodable, by position", "1\n00:00:01,000 --> 00:00:02,000\nA\nB!\n", RecordReading::ByPosition,
+         RunEnd::TextUndecodable, "4: text that does not read as UTF-8\n"},
+    };
+    for (const auto& c : cases) {
+        RecordingHost host;
+        LosingFilter filter;
+        TellingNotes notes;
+        RunOptions options;
+        options.textFilter = &filter;
+        options.notes = &notes;
+        options.reading = c.reading;
+        EXPECT_EQ(RunInMemory(c.srt, 25, host, options).end, c.end) << c.what;
+        EXPECT_EQ(notes.told, c.told) << c.what;
+    }
+}
+
+// A run that meets a line that does not decode leaves no output at all and
+// every existing file as it was.
+TEST_F(RunOptionsTest, TextThatDoesNotDecodeWritesNothing) {
+    WriteBytes(input, kTwoRecords + "3\n00:01:08,000 --> 00:01:09,000\nEnd!\n\n");
+    LosingFilter filter;
+    options.textFilter = &filter;
+    options.failure = &failure;
+    host.splitChecked = true;
+    host.secondsText = "63";
+    WriteBytes(output, "kept");
+    EXPECT_EQ(ConvertFile(input, output, 25, host, options), 0);
+    EXPECT_EQ(host.statusTexts, std::vector<std::string>{kUndecodableInput});
+    EXPECT_EQ(failure.path, input);
+    EXPECT_EQ(Contents(output), "kept");
+    EXPECT_EQ(Contents(secondPart), "<none>");
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "unicode_inputs.h"
+
+#include "convert_host.h"
+#include "convert_run.h"
+#include "raw_file.h"
+#include "reading_notes.h"
+
+namespace {
+
+class Discarded : public ByteSink, public SecondPartOpener {
+public:
+    bool Write(const char*, std::size_t) override { return true; }
+    ByteSink* OpenSecondPart() override { return this; }
+};
+
+class QuietHost : public ConvertHost {
+public:
+    bool IsSplitChecked() override { return false; }
+    std::string SplitSecondsText() override { return ""; }
+    void SetProgress(std::int32_t) override {}
+    void SetStatusText(const std::string&) override {}
+};
+
+class UndecodableLine : public ReadingNotes {
+public:
+    void Note(ReadingNote note, std::int64_t line, std::string_view) override {
+        if (note == ReadingNote::TextUndecodable) this->line = line;
+    }
+    std::int64_t line = 0;
+};
+
+}  // namespace
+
+std::optional<UndecodableInput> FirstUndecodableInput(const std::vector<PlannedRun>& runs, float rate,
+                                                      const RunOptions& options) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        RawFile input;
+        if (runs[i].input.IsStandardStream() || !input.Open(runs[i].input.Name(), RawFile::Mode::Read)) continue;
+        Discarded output;
+        QuietHost host;
+        UndecodableLine notes;
+        RunOptions readOnly;
+        readOnly.textFilter = options.textFilter;
+        readOnly.retiming = options.retiming;
+        readOnly.reading = options.reading;
+        readOnly.interrupted = options.interrupted;
+        readOnly.notes = &notes;
+        const RecordRunSettings settings{.rate = rate, .splitThreshold = 0, .options = readOnly};
+        if (ConvertRecords(input, 0, output, output, host, settings) == RunEnd::TextUndecodable)
+            return UndecodableInput{i, notes.line};
+    }
+    return std::nullopt;
+}
