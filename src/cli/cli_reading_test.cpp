@@ -29,16 +29,17 @@ TEST(LumettaConvertReading, ByContentUnlessStrict) {
     Finished run = RunConverter(Quoted(in));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadBytes(dir.File("odd.sub")), kOddFileSub);
+    const std::string slip =
+        "lumetta-convert: " + in + ":8: time with '.', ';' or ':' before the milliseconds, read as ','\n";
     EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
-                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n");
+                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" + slip);
 
     // -v: each repair once, at its first line, with how many times.
     run = RunConverter("-v " + Quoted(in));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
-                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" +
+                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" + slip +
                        in + ":5: two blank lines between subtitles (2 times)\n" +
-                       in + ":8: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
                        in + ":10: blank line holding spaces or tabs\n" +
                        in + ":11: subtitle without a counter line\n" +
                        in + ": 25 fps -> " + dir.File("odd.sub") + "\n");
@@ -65,10 +66,15 @@ TEST(LumettaConvertReading, InputWithoutSubtitleLeavesNothing) {
     EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("notes.srt") + ":1: no time line for this subtitle; skipped\n"
                        "lumetta-convert: " + dir.File("notes.srt") + ": no subtitle found\n");
     EXPECT_FALSE(FileExists(dir.File("notes.sub")));
-    // An empty input is no error: it has no lines to find a subtitle in.
-    WriteBytes(dir.File("empty.srt"), "");
-    EXPECT_EQ(RunConverter(Quoted(dir.File("empty.srt"))).status, 0);
-    EXPECT_EQ(ReadBytes(dir.File("empty.sub")), "");
+    // Nor does an empty input, or one of a mark alone: an output there is kept.
+    for (const std::string empty : {"", "\xEF\xBB\xBF", "\xFF\xFE"}) {
+        WriteBytes(dir.File("empty.srt"), empty);
+        WriteBytes(dir.File("empty.sub"), "kept");
+        run = RunConverter(Quoted(dir.File("empty.srt")));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("empty.srt") + ": no subtitle found\n");
+        EXPECT_EQ(ReadBytes(dir.File("empty.sub")), "kept");
+    }
     // By position, as ever, an empty output and status 0.
     EXPECT_EQ(RunConverter("--strict " + Quoted(dir.File("notes.srt"))).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("notes.sub")), "");
@@ -91,13 +97,14 @@ TEST(LumettaConvertReading, CheckTellsEveryPlace) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, odd + ":5: two blank lines between subtitles\n" +
                        odd + ":7: line before the time line skipped: Subtitles\n" +
-                       odd + ":8: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
+                       odd + ":8: time with '.', ';' or ':' before the milliseconds, read as ','\n" +
                        odd + ":10: blank line holding spaces or tabs\n" +
                        odd + ":11: subtitle without a counter line\n" +
                        odd + ":14: two blank lines between subtitles\n" +
                        odd + ":15: no time line for this subtitle; skipped\n" +
                        utf16 + ":1: UTF-16 (little-endian) text\n" +
-                       utf16 + ":2: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n");
+                       utf16 + ":2: time with fields of other widths than HH:MM:SS,mmm, read as the numbers they write\n" +
+                       utf16 + ":2: time without milliseconds, read as 0 milliseconds\n");
     EXPECT_FALSE(FileExists(dir.File("odd.sub")));
     EXPECT_FALSE(FileExists(dir.File("good.sub")));
 
@@ -107,7 +114,8 @@ TEST(LumettaConvertReading, CheckTellsEveryPlace) {
     EXPECT_EQ(run.err, utf16 + ":1: UTF-16 (little-endian) text\n" +
                        utf16 + ":1: the reading by position gets out of step here: subtitle 1, UTF-16 or UTF-32 "
                                "text, read as bytes\n" +
-                       utf16 + ":2: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
+                       utf16 + ":2: time with fields of other widths than HH:MM:SS,mmm, read as the numbers they write\n" +
+                       utf16 + ":2: time without milliseconds, read as 0 milliseconds\n" +
                        utf16 + ":2: the reading by position gets out of step here: subtitle 1, the time line "
                                "does not read\n");
 }

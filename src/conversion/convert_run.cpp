@@ -12,6 +12,7 @@
 #include "number_text.h"
 #include "reading_notes.h"
 #include "srt_line_kinds.h"
+#include "subtitle_frames.h"
 #include "subtitle_head.h"
 #include "text_stream.h"
 #include "time_codes.h"
@@ -67,7 +68,11 @@ private:
     template <Reading R>
     RunEnd WriteSubtitle();
     template <Reading R>
-    std::string_view LineText() const;
+    std::string_view LineText();
+    [[gnu::noinline]] std::string_view TextWithoutNuls(std::string_view text);
+    bool KeepFrames(SubtitleFrames frames);
+    TextReader::Result SkipText();
+    void NoteTimes(const SubtitleTimes& times);
     template <Reading R>
     bool LinePadded() const;
     // The lines of the reading by content, read straight into where the
@@ -124,6 +129,9 @@ private:
     Feed feed_{*this};
     std::optional<ContentReading<Feed>> content_;
     ContentLine contentLine_;
+    std::string withoutNuls_;         // a text line whose NUL bytes were dropped
+    std::int64_t subtitlesWritten_ = 0;
+    std::int64_t previousStart_ = INT64_MIN;  // in milliseconds, for the notes on the order of times
     // The checked reading by position: lines and subtitles so far.
     std::int64_t lineNumber_ = 0;
     std::int64_t subtitleNumber_ = 0;
@@ -152,8 +160,9 @@ RunEnd RecordRun::ReadChosenRecords() {
         return options_.notes ? ReadRecords<Reading::CheckedPosition>() : ReadRecords<Reading::Position>();
     content_.emplace(feed_, options_.notes);
     RunEnd end = ReadRecords<Reading::Content>();
-    if (end == RunEnd::Converted && content_->Subtitles() == 0 && content_->LinesRead() > 0)
-        return RunEnd::NoSubtitle;
+    // An input without a subtitle to write (empty, or only a mark) keeps
+    // whatever stands under the output's name.
+    if (end == RunEnd::Converted && subtitlesWritten_ == 0) return RunEnd::NoSubtitle;
     return end;
 }
 
@@ -177,11 +186,15 @@ RunEnd RecordRun::ReadRecords() {
 template <Reading R>
 TextReader::Result RecordRun::NextRecord() {
     if constexpr (R == Reading::Content) {
-        const WholeTimeFields* times = nullptr;
-        TextReader::Result read = content_->NextRecord(times, contentLine_);
-        if (read == TextReader::Result::Line)
-            FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
-        return read;
+        for (;;) {
+            const SubtitleTimes* times = nullptr;
+            TextReader::Result read = content_->NextRecord(times, contentLine_);
+            if (read != TextReader::Result::Line) return read;
+            if (options_.notes) NoteTimes(*times);
+            if (KeepFrames(FramesOfSubtitle(*times, decomposedRate_, startFrame_, endFrame_))) return read;
+            read = SkipText();
+            if (read != TextReader::Result::End) return read;
+        }
     } else {
         TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
         if (read != TextReader::Result::Line) return read;
@@ -224,14 +237,62 @@ TextReader::Result RecordRun::ReadPositionLine() {
 
 // The text of the line just given: by position, the reader's line; by
 // content, a line that may also be a copy kept by the reading.
+// By content a NUL byte is dropped and the text after it kept; by
+// position it ends the text, as the window's reading has it.
 template <Reading R>
-std::string_view RecordRun::LineText() const {
+std::string_view RecordRun::LineText() {
     if constexpr (R == Reading::Content) {
-        if (contentLine_.isFeedLine) return TextOf(contentLine_.text);
-        return TextBeforeNul(contentLine_.text);
+        const std::string_view text = contentLine_.text;
+        if (contentLine_.isFeedLine && !reader_.LineMayHoldNul()) return text;
+        return text.find('\0') == std::string_view::npos ? text : TextWithoutNuls(text);
     } else {
         return TextOf(line_);
     }
+}
+
+std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
+    withoutNuls_.clear();
+    for (char c : text)
+        if (c != '\0') withoutNuls_ += c;
+    if (options_.notes) options_.notes->Note(ReadingNote::NulInText, contentLine_.number, {});
+    contentLine_.isFeedLine = false;  // no longer the reader's padded line
+    return withoutNuls_;
+}
+
+// What the rule for times without a frame makes of a subtitle, told; false
+// when it is skipped.
+bool RecordRun::KeepFrames(SubtitleFrames frames) {
+    if (frames == SubtitleFrames::Kept) return true;
+    static constexpr ReadingNote kNotes[] = {ReadingNote::StartsBeforeZero, ReadingNote::StartsBeforeZero,
+                                             ReadingNote::EndsBeforeZero, ReadingNote::BeyondLastFrame};
+    if (options_.notes)
+        options_.notes->Note(kNotes[static_cast<int>(frames)], content_->TimeLineNumber(), {});
+    return frames == SubtitleFrames::StartAtZero;
+}
+
+// The text of a subtitle that is skipped: read, not written.
+TextReader::Result RecordRun::SkipText() {
+    TextReader::Result read;
+    do read = content_->NextText(contentLine_);
+    while (read == TextReader::Result::Line);
+    return read;
+}
+
+// Times that read but are odd: told, never changed.
+void RecordRun::NoteTimes(const SubtitleTimes& times) {
+    const auto& w = times.whole;
+    auto milliseconds = [&w](int at, std::uint8_t negativeBit, std::uint8_t negative) {
+        const std::int64_t size =
+            ((static_cast<std::int64_t>(w[at]) * 60 + w[at + 1]) * 60 + w[at + 2]) * 1000 + w[at + 3];
+        return (negative & negativeBit) ? -size : size;
+    };
+    const std::int64_t start = milliseconds(0, SubtitleTimes::kStartNegative, times.negative);
+    const std::int64_t end = milliseconds(4, SubtitleTimes::kEndNegative, times.negative);
+    const std::int64_t line = content_->TimeLineNumber();
+    if (w[1] > 59 || w[2] > 59 || w[5] > 59 || w[6] > 59) options_.notes->Note(ReadingNote::FieldOver59, line, {});
+    if (end < start) options_.notes->Note(ReadingNote::EndBeforeStart, line, {});
+    if (start < previousStart_) options_.notes->Note(ReadingNote::StartBeforePrevious, line, {});
+    previousStart_ = start;
 }
 
 template <Reading R>
@@ -269,6 +330,7 @@ void RecordRun::ReportProgress() {
 template <Reading R>
 RunEnd RecordRun::WriteSubtitle() {
     std::string_view text = LineText<R>();
+    const bool padded = LinePadded<R>();
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
         if (switched != RunEnd::Converted) return switched;
@@ -276,13 +338,15 @@ RunEnd RecordRun::WriteSubtitle() {
 
     WriteHead();
     if (options_.textFilter) options_.textFilter->BeginSubtitle();
-    WriteText(text, LinePadded<R>());
+    WriteText(text, padded);
+    ++subtitlesWritten_;
     for (;;) {
         TextReader::Result read = NextText<R>();
         if (read == TextReader::Result::Error) return RunEnd::ReadFailed;
         if (read == TextReader::Result::End) break;
         writer_.WriteCharacter('|');
-        WriteText(LineText<R>(), LinePadded<R>());
+        const std::string_view further = LineText<R>();
+        WriteText(further, LinePadded<R>());
         // By content, every read has been followed by the progress already.
         if constexpr (R != Reading::Content) ReportProgress();
     }
@@ -398,6 +462,6 @@ RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& first
                   settings);
     RunEnd end = run.Run();
     if (options.notes && decoded.Findings().invalidSequences > 0)
-        options.notes->Note(ReadingNote::InvalidSequences, 1, std::to_string(decoded.Findings().invalidSequences));
+        options.notes->Note(ReadingNote::InvalidSequence, 1, std::to_string(decoded.Findings().invalidSequences));
     return end;
 }

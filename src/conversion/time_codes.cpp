@@ -26,6 +26,22 @@ ExtendedFloat FramesOfSeconds(std::int32_t seconds, float rate) {
     return ExtendedFloat::FromInt32(seconds) * ExtendedFloat::FromFloat(rate);
 }
 
+// Whether a product of the frame arithmetic truncates to a frame number
+// from 0 to 2^31 - 1.
+bool TruncatesToFrameNumber(const ExtendedFloat& frames) {
+    if (frames.kind == ExtendedFloat::Kind::Zero) return true;
+    if (frames.kind != ExtendedFloat::Kind::Finite || frames.negative || frames.exponent >= 0) return false;
+    constexpr std::uint64_t kLastFrame = std::numeric_limits<std::int32_t>::max();
+    return frames.exponent <= -64 || (frames.significand >> -frames.exponent) <= kLastFrame;
+}
+
+ExtendedFloat FramesOfWholeTime(const std::uint32_t* time, float rate) {
+    const std::uint64_t seconds = (std::uint64_t{time[0]} * 60 + time[1]) * 60 + time[2];
+    const ExtendedFloat c = kExtendedThousandth * ExtendedFloat::FromUInt64(time[3]);
+    const ExtendedFloat t = ExtendedFloat::FromUInt64(seconds) + c;
+    return t * ExtendedFloat::FromFloat(rate);
+}
+
 void ExtendedFrames(const TimeFields& fields, float rate, std::int32_t& startFrame,
                     std::int32_t& endFrame) {
     startFrame = TruncateToFrame(FramesOfTime(fields[0], fields[1], fields[2], fields[3], rate));
@@ -78,10 +94,15 @@ std::int32_t TimeToFrame(float hours, float minutes, float seconds, float millis
 }
 
 std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate) {
-    const std::uint64_t seconds = (std::uint64_t{time[0]} * 60 + time[1]) * 60 + time[2];
-    const ExtendedFloat c = kExtendedThousandth * ExtendedFloat::FromUInt64(time[3]);
-    const ExtendedFloat t = ExtendedFloat::FromUInt64(seconds) + c;
-    return TruncateToFrame(t * ExtendedFloat::FromFloat(rate));
+    return TruncateToFrame(FramesOfWholeTime(time, rate));
+}
+
+bool WholeTimeFrameInRange(const std::uint32_t* time, const WholeTimeRate& rate, std::int32_t& frame) {
+    if (rate.Frame(time, frame)) return true;
+    const ExtendedFloat frames = FramesOfWholeTime(time, rate.Value());
+    if (!TruncatesToFrameNumber(frames)) return false;
+    frame = TruncateToFrame(frames);
+    return true;
 }
 
 // The usual whole fields go the integer way.
@@ -100,13 +121,7 @@ std::int32_t SecondsToFrame(std::int32_t seconds, float rate) {
 }
 
 std::int32_t LargestSecondsInFrames(float rate) {
-    auto fits = [rate](std::int32_t seconds) {
-        const ExtendedFloat frames = FramesOfSeconds(seconds, rate);
-        if (frames.kind == ExtendedFloat::Kind::Zero) return true;
-        if (frames.kind != ExtendedFloat::Kind::Finite || frames.negative || frames.exponent >= 0) return false;
-        constexpr std::uint64_t kLastFrame = std::numeric_limits<std::int32_t>::max();
-        return frames.exponent <= -64 || (frames.significand >> -frames.exponent) <= kLastFrame;
-    };
+    auto fits = [rate](std::int32_t seconds) { return TruncatesToFrameNumber(FramesOfSeconds(seconds, rate)); };
     // The frames grow with the seconds: the last that fits, by halving.
     std::int32_t low = 0, high = std::numeric_limits<std::int32_t>::max();
     if (fits(high)) return high;

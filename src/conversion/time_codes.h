@@ -64,6 +64,10 @@ private:
 // the milliseconds' product, the sum and the product with the rate are
 // rounded. The same frame as TimeToFrame of the fields as floats.
 std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate);
+// The same frame, by the integers where they tell it, and false when the
+// frame lies beyond the last frame number, 2^31 - 1, rather than one cut
+// down to its low 32 bits.
+bool WholeTimeFrameInRange(const std::uint32_t* time, const WholeTimeRate& rate, std::int32_t& frame);
 
 // TimeToFrame of a time line's start fields and of its end fields, in
 // integers where they give the same frame (fields that are all whole go

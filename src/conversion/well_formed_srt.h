@@ -3,7 +3,7 @@
 // counter line of digits, a time line of the usual shape, one or more text
 // lines that are neither blank nor time lines, and one empty line (the
 // last may be missing); LF or CR LF line ends; a UTF-8 byte-order mark
-// allowed; no CR elsewhere and no Ctrl-Z.
+// allowed; no CR elsewhere, no NUL and no Ctrl-Z.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,7 @@ inline bool IsWellFormedSrt(std::string_view text) {
         std::string_view line = text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at);
         at = lf == std::string_view::npos ? text.size() : lf + 1;
         if (line.ends_with('\r') && lf != std::string_view::npos) line.remove_suffix(1);
-        if (line.find('\r') != std::string_view::npos || line.find('\x1a') != std::string_view::npos) return false;
+        if (line.find_first_of(std::string_view("\r\x1a\0", 3)) != std::string_view::npos) return false;
         WholeTimeFields whole;
         switch (expected) {
             case Counter:
@@ -43,7 +43,7 @@ inline bool IsWellFormedSrt(std::string_view text) {
                     expected = Counter;
                     break;
                 }
-                if (IsBlankLine(line) || ReadTimeLineByContent(line, whole) != TimeShape::None) return false;
+                if (IsBlankLine(line) || IsTimeLineByContent(line)) return false;
                 expected = Text;
                 break;
         }
@@ -85,13 +85,12 @@ std::string BuildWellFormedSrt(NextByte next) {
             std::string text;
             const int length = 1 + next() % 40;
             static const char kPieces[][4] = {"a", "b", "Z", " ", "7", "0", ":", ",", "-", ">", "|", "{",
-                                              "}", "<", "i", ".", "\t", "\xC3\xA9", "\xC2\xA0", "\0"};
+                                              "}", "<", "i", ".", "\t", "\xC3\xA9", "\xC2\xA0"};
             for (int c = 0; c < length; ++c) {
                 const std::uint8_t pick = next() % (sizeof kPieces / sizeof *kPieces);
-                text += pick == 19 ? std::string(1, '\0') : std::string(kPieces[pick]);
+                text += kPieces[pick];
             }
-            WholeTimeFields whole;
-            if (IsBlankLine(text) || ReadTimeLineByContent(text, whole) != TimeShape::None) text = "x" + text;
+            if (IsBlankLine(text) || IsTimeLineByContent(text)) text = "x" + text;
             srt += text;
             end();
         }
