@@ -212,6 +212,52 @@ TEST(ReadingByContent, DecodesUnicodeAndCrLineEnds) {
     EXPECT_EQ(RunInMemory(Encoded(srt, 2, true, true), 25, host).first.substr(0, 8), "{0}{0}||");
 }
 
+// Every CR that no LF follows ends a line, wherever it stands and however
+// the input arrives; CR LF and CR CR LF are one line end each.
+TEST(ReadingByContent, LoneCrsEndLines) {
+    const struct {
+        const char* what;
+        std::string srt;
+        std::string sub;
+        std::string told;
+    } cases[] = {
+        {"a lone CR inside a text line", "1\n00:00:01,000 --> 00:00:02,000\nHi\rthere\n\n" + kRecord2,
+         "{25}{50}Hi|there\r\n{75}{100}B\r\n", "3: line ending in CR alone\n"},
+        {"a lone CR after a counter", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\r00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n", "5: line ending in CR alone\n"},
+        {"CR CR LF and CR LF", "1\r\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\r\n\r\r\n" + kRecord2,
+         "{25}{50}A\r\n{75}{100}B\r\n", ""},
+        {"two lone CRs make a blank line", "1\n00:00:01,000 --> 00:00:02,000\nA\r\r2\n00:00:03,000 --> 00:00:04,000\nB\r",
+         "{25}{50}A\r\n{75}{100}B\r\n",
+         "3: line ending in CR alone\n4: line ending in CR alone\n7: line ending in CR alone\n"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+            ContentRun run = ReadByContent(c.srt, 25, piece);
+            EXPECT_EQ(run.end, RunEnd::Converted) << c.what;
+            EXPECT_EQ(run.sub, c.sub) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(run.told, c.told) << c.what << ", pieces of " << piece;
+        }
+    }
+    // A file whose lines end in LF for its first 64 KiB and in CR alone
+    // after them: every later subtitle on a line of its own.
+    std::string lfPart, crPart, sub;
+    int n = 0;
+    for (; lfPart.size() < 70000; ++n) {
+        lfPart += std::to_string(n + 1) + "\n00:00:01,000 --> 00:00:02,000\nA\n\n";
+        sub += "{25}{50}A\r\n";
+    }
+    for (int i = 0; i < 500; ++i, ++n) {
+        crPart += std::to_string(n + 1) + "\r00:00:03,000 --> 00:00:04,000\rB\r\r";
+        sub += "{75}{100}B\r\n";
+    }
+    for (std::size_t piece : {SIZE_MAX, std::size_t{4093}}) {
+        ContentRun run = ReadByContent(lfPart + crPart, 25, piece);
+        EXPECT_EQ(run.end, RunEnd::Converted);
+        EXPECT_TRUE(run.sub == sub) << "pieces of " << piece;
+    }
+}
+
 TEST(ReadingByContent, InputWithoutSubtitleFails) {
     for (const std::string srt : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\n", "hello\nworld\n", "1\n2\n3\n", " \n\n",
                                   "1\n-00:00:02,000 --> -00:00:01,000\nA\n"}) {

@@ -42,7 +42,7 @@ class RecordRun {
 public:
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
               ConvertHost& host, const RecordRunSettings& settings)
-        : reader_(input, BlockSizeFor(inputSize)),
+        : reader_(input, BlockSizeFor(inputSize), settings.options.reading == RecordReading::ByContent),
           writer_(firstPart, BlockSizeFor(inputSize)),
           secondPart_(secondPart),
           host_(host),
@@ -80,8 +80,13 @@ private:
     // its two halves would wait for those stores to land).
     struct Feed {
         RecordRun& run;
-        TextReader::Result NextLine(std::string_view& line) { return run.ReadRecordLine(line); }
+        TextReader::Result NextLine(std::string_view& line) {
+            TextReader::Result read = run.ReadRecordLine(line);
+            if (run.reader_.LoneCrLineEnds() != run.loneCrsNoted_) run.NoteLoneCr();
+            return read;
+        }
     };
+    [[gnu::noinline]] void NoteLoneCr();
     // A line followed by the progress. Inline in every reading, as it runs
     // for every line.
     [[gnu::always_inline]] TextReader::Result ReadRecordLine(std::string_view& line);
@@ -130,6 +135,7 @@ private:
     std::optional<ContentReading<Feed>> content_;
     ContentLine contentLine_;
     std::string withoutNuls_;         // a text line whose NUL bytes were dropped
+    std::int64_t loneCrsNoted_ = 0;
     std::int64_t subtitlesWritten_ = 0;
     std::int64_t previousStart_ = INT64_MIN;  // in milliseconds, for the notes on the order of times
     // The checked reading by position: lines and subtitles so far.
@@ -268,6 +274,12 @@ bool RecordRun::KeepFrames(SubtitleFrames frames) {
     if (options_.notes)
         options_.notes->Note(kNotes[static_cast<int>(frames)], content_->TimeLineNumber(), {});
     return frames == SubtitleFrames::StartAtZero;
+}
+
+// A line that a lone CR ended, the one the feed is about to hand out.
+void RecordRun::NoteLoneCr() {
+    loneCrsNoted_ = reader_.LoneCrLineEnds();
+    if (options_.notes) options_.notes->Note(ReadingNote::LoneCrLineEnd, content_->LinesRead() + 1, {});
 }
 
 // The text of a subtitle that is skipped: read, not written.
