@@ -25,6 +25,8 @@ public:
         : name_(std::move(name)), use_(use), verbose_(verbose), beforeWarning_(std::move(beforeWarning)) {}
 
     void Note(ReadingNote note, std::int64_t line, std::string_view detail) override;
+    // --check tells them; a conversion lists them under -v.
+    bool WantsRemarks() const override { return use_ == Use::Check || (use_ == Use::Convert && verbose_); }
     // After the run: the slips and, under -v, the repairs (Convert), or the
     // places not yet printed (Check).
     void Finish();

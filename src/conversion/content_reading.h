@@ -89,7 +89,11 @@ private:
     std::deque<KeptLine> putBack_;  // lines looked at ahead, to be taken again
     std::string taken_;             // the put-back line taken last
     std::string candidate_;         // a digit line while it is looked past
-    char shortCounter_[16];
+    // The usual counter in a few bytes, by turns: the last record's stays
+    // while the next one is looked at, and is read as a number only when
+    // asked for (LastCounter).
+    char shortCounters_[2][16];
+    int shortIndex_ = 0;
     std::string label_;
     // The record found while ending the text before it.
     bool recordAhead_ = false;
@@ -109,6 +113,15 @@ private:
     // above it (files skip and restart their numbers; a text may hold a
     // year).
     std::uint64_t lastCounter_ = 0;
+    std::string_view lastCounterShort_;  // in shortCounters_, when not yet read as lastCounter_
+    std::uint64_t LastCounter() {
+        if (!lastCounterShort_.empty()) SetLastCounter(CounterValue(lastCounterShort_));
+        return lastCounter_;
+    }
+    void SetLastCounter(std::uint64_t counter) {
+        lastCounter_ = counter;
+        lastCounterShort_ = {};
+    }
     // Within a record's text.
     bool textEnded_ = true;
     bool atTextStart_ = false;
@@ -228,11 +241,11 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
     }
     const std::int64_t counterNumber = ++linesRead_;
     if (IsCounterLine(next)) {
-        // Kept while the time line is read: the usual counter in a few bytes here.
+        // Kept while the time line is read.
         std::string_view counter;
-        if (next.size() <= sizeof shortCounter_) {
-            std::memcpy(shortCounter_, next.data(), next.size());
-            counter = std::string_view(shortCounter_, next.size());
+        if (next.size() <= sizeof shortCounters_[0]) {
+            std::memcpy(shortCounters_[shortIndex_], next.data(), next.size());
+            counter = std::string_view(shortCounters_[shortIndex_], next.size());
         } else {
             candidate_.assign(next);
             counter = candidate_;
@@ -243,7 +256,12 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
             ++linesRead_;
             if (ReadUsualTimeLine(next, Ahead().whole)) {
                 Ahead().negative = 0;
-                lastCounter_ = CounterValue(counter);
+                if (counter.data() == shortCounters_[shortIndex_]) {
+                    lastCounterShort_ = counter;
+                    shortIndex_ ^= 1;
+                } else {
+                    SetLastCounter(CounterValue(counter));
+                }
                 recordAhead_ = true;
                 aheadLine_ = linesRead_;
                 textEnded_ = true;
@@ -346,8 +364,8 @@ typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(Conten
     }
     if (IsTime(found)) {
         const std::uint64_t counter = CounterValue(candidate_);
-        if (labelAllowed || counter > lastCounter_) {
-            lastCounter_ = counter;
+        if (labelAllowed || counter > LastCounter()) {
+            SetLastCounter(counter);
             return Start::Record;
         }
         // A number of the text: its time line is taken again, as a record's without counter.
@@ -437,7 +455,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::FindRecord() {
                     Note(ReadingNote::LabelLineSkipped, number, candidate_);
                     Note(ReadingNote::NoCounterLine, aheadLine_);
                 } else {
-                    lastCounter_ = CounterValue(candidate_);
+                    SetLastCounter(CounterValue(candidate_));
                 }
                 return Result::Line;
             }

@@ -38,7 +38,7 @@ std::size_t BlockSizeFor(std::int64_t inputSize) {
 // also in a form that looks for where the layout gets it out of step.
 enum class Reading { Position, CheckedPosition, Content };
 
-class RecordRun {
+class RecordRun : private TextReader::LoneCrListener {
 public:
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
               ConvertHost& host, const RecordRunSettings& settings)
@@ -68,7 +68,7 @@ private:
     template <Reading R>
     RunEnd WriteSubtitle();
     template <Reading R>
-    std::string_view LineText();
+    [[gnu::always_inline]] std::string_view LineText();
     [[gnu::noinline]] std::string_view TextWithoutNuls(std::string_view text);
     bool KeepFrames(SubtitleFrames frames);
     TextReader::Result SkipText();
@@ -80,13 +80,9 @@ private:
     // its two halves would wait for those stores to land).
     struct Feed {
         RecordRun& run;
-        TextReader::Result NextLine(std::string_view& line) {
-            TextReader::Result read = run.ReadRecordLine(line);
-            if (run.reader_.LoneCrLineEnds() != run.loneCrsNoted_) run.NoteLoneCr();
-            return read;
-        }
+        TextReader::Result NextLine(std::string_view& line) { return run.ReadRecordLine(line); }
     };
-    [[gnu::noinline]] void NoteLoneCr();
+    void LoneCrEndsLine() override;
     // A line followed by the progress. Inline in every reading, as it runs
     // for every line.
     [[gnu::always_inline]] TextReader::Result ReadRecordLine(std::string_view& line);
@@ -135,7 +131,7 @@ private:
     std::optional<ContentReading<Feed>> content_;
     ContentLine contentLine_;
     std::string withoutNuls_;         // a text line whose NUL bytes were dropped
-    std::int64_t loneCrsNoted_ = 0;
+    const bool notesOnTimes_ = options_.notes != nullptr && options_.notes->WantsRemarks();
     std::int64_t subtitlesWritten_ = 0;
     std::int64_t previousStart_ = INT64_MIN;  // in milliseconds, for the notes on the order of times
     // The checked reading by position: lines and subtitles so far.
@@ -165,6 +161,7 @@ RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
         return options_.notes ? ReadRecords<Reading::CheckedPosition>() : ReadRecords<Reading::Position>();
     content_.emplace(feed_, options_.notes);
+    reader_.TellLoneCrs(this);
     RunEnd end = ReadRecords<Reading::Content>();
     // An input without a subtitle to write (empty, or only a mark) keeps
     // whatever stands under the output's name.
@@ -196,7 +193,7 @@ TextReader::Result RecordRun::NextRecord() {
             const SubtitleTimes* times = nullptr;
             TextReader::Result read = content_->NextRecord(times, contentLine_);
             if (read != TextReader::Result::Line) return read;
-            if (options_.notes) NoteTimes(*times);
+            if (notesOnTimes_) NoteTimes(*times);
             if (KeepFrames(FramesOfSubtitle(*times, decomposedRate_, startFrame_, endFrame_))) return read;
             read = SkipText();
             if (read != TextReader::Result::End) return read;
@@ -246,7 +243,7 @@ TextReader::Result RecordRun::ReadPositionLine() {
 // By content a NUL byte is dropped and the text after it kept; by
 // position it ends the text, as the window's reading has it.
 template <Reading R>
-std::string_view RecordRun::LineText() {
+inline std::string_view RecordRun::LineText() {
     if constexpr (R == Reading::Content) {
         const std::string_view text = contentLine_.text;
         if (contentLine_.isFeedLine && !reader_.LineMayHoldNul()) return text;
@@ -277,9 +274,8 @@ bool RecordRun::KeepFrames(SubtitleFrames frames) {
 }
 
 // A line that a lone CR ended, the one the feed is about to hand out.
-void RecordRun::NoteLoneCr() {
-    loneCrsNoted_ = reader_.LoneCrLineEnds();
-    if (options_.notes) options_.notes->Note(ReadingNote::LoneCrLineEnd, content_->LinesRead() + 1, {});
+void RecordRun::LoneCrEndsLine() {
+    if (options_.notes && content_) options_.notes->Note(ReadingNote::LoneCrLineEnd, content_->LinesRead() + 1, {});
 }
 
 // The text of a subtitle that is skipped: read, not written.

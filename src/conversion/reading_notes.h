@@ -65,4 +65,7 @@ public:
     // `line` counts the lines of the text as read, from 1; `detail` is
     // valid for the call only (empty when the note has none).
     virtual void Note(ReadingNote note, std::int64_t line, std::string_view detail) = 0;
+    // Whether the remarks are wanted: looking for them costs a conversion
+    // some time on every subtitle.
+    virtual bool WantsRemarks() const { return true; }
 };

@@ -2,6 +2,7 @@
 // apart by what they hold rather than by their place in the record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,11 +12,11 @@
 bool IsBlankLineByScan(std::string_view line);
 bool IsCounterLineByScan(std::string_view line);
 
-inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // A space, a tab, the first byte of a UTF-8 no-break space or the 8-bit
 // one (0xA0 in the Western code pages): what a blank line's first byte is.
-inline bool MayStartBlank(char c) { return IsSpaceOrTab(c) || c == '\xC2' || c == '\xA0'; }
+constexpr bool MayStartBlank(char c) { return IsSpaceOrTab(c) || c == '\xC2' || c == '\xA0'; }
 
 // Empty, or only spaces, tabs and no-break spaces (UTF-8 C2 A0, or a lone
 // A0 byte, which in UTF-8 text is no character at all). Inline, as
@@ -38,14 +39,15 @@ inline bool IsCounterLine(std::string_view line) {
 // How a time line by content was written, where it is not the usual
 // "HH:MM:SS,mmm --> HH:MM:SS,mmm": one bit per kind of slip, each read as
 // what it surely means.
-// The number a counter line writes, UINT64_MAX for one beyond it.
+// The number a counter line writes; UINT64_MAX for one of more than 19
+// digits (any 19 fit). Asked of every record's counter, so no division.
 inline std::uint64_t CounterValue(std::string_view line) {
     std::uint64_t value = 0;
+    int digits = 0;
     for (char c : line) {
         if (!IsDigit(c)) continue;
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return UINT64_MAX;
-        value = value * 10 + digit;
+        if (++digits > 19) return UINT64_MAX;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return value;
 }
@@ -87,18 +89,37 @@ inline bool IsTimeLineByContent(std::string_view line) {
     return ReadTimeLineByContent(line, unused, slips) != TimeShape::None;
 }
 
-// Whether a line that begins with `c`, neither blank nor a digit, may yet
-// be a time line: one of a time before zero, or a digit 0 mistyped as O,
-// with a ">" of an arrow somewhere.
-inline bool MayStartOddTime(char c) { return c == '-' || c == 'O' || c == 'o'; }
+// Whether a line whose first character that is not a space or tab, at
+// `at`, is neither a digit nor blank may yet be a time line: one of a
+// time before zero, or with a digit 0 mistyped as O ("-00:", "O0:",
+// "OO:"), and with a ">" of an arrow somewhere.
 bool HoldsArrowHead(std::string_view line);
+inline bool MayStartOddTime(std::string_view line, std::size_t at) {
+    const char c = line[at];
+    if (c != '-' && c != 'O' && c != 'o') return false;
+    const char next = at + 1 < line.size() ? line[at + 1] : ' ';
+    return (IsDigit(next) || next == 'O' || next == 'o' || next == ':') && HoldsArrowHead(line);
+}
 
 // A line that can be nothing but text: it begins with a byte that is
 // neither white space (nor the first of a no-break space) nor a digit, and
 // is no time line written oddly.
+// Told by a table of first bytes, as it is asked of every text line: true
+// where a line that begins with the byte is text, whatever follows.
+struct PlainTextStarts {
+    bool plain[256];
+    constexpr PlainTextStarts() : plain() {
+        for (int c = 0; c < 256; ++c) {
+            const char b = static_cast<char>(c);
+            plain[c] = !MayStartBlank(b) && !IsDigit(b) && b != '-' && b != 'O' && b != 'o';
+        }
+    }
+};
+inline constexpr PlainTextStarts kPlainTextStarts;
 inline bool IsPlainTextLine(std::string_view line) {
-    if (line.empty() || MayStartBlank(line[0]) || IsDigit(line[0])) return false;
-    return !MayStartOddTime(line[0]) || !HoldsArrowHead(line);
+    if (line.empty()) return false;
+    if (kPlainTextStarts.plain[static_cast<unsigned char>(line[0])]) return true;
+    return !MayStartBlank(line[0]) && !IsDigit(line[0]) && !MayStartOddTime(line, 0);
 }
 
 // Whether the line could be a counter or a time line at all: its first
@@ -106,9 +127,9 @@ inline bool IsPlainTextLine(std::string_view line) {
 // time in a line with an arrow. Most text lines are told apart by this
 // alone.
 inline bool MayBeCounterOrTime(std::string_view line) {
-    for (char c : line) {
-        if (IsSpaceOrTab(c)) continue;
-        return IsDigit(c) || (MayStartOddTime(c) && HoldsArrowHead(line));
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (IsSpaceOrTab(line[i])) continue;
+        return IsDigit(line[i]) || MayStartOddTime(line, i);
     }
     return false;
 }

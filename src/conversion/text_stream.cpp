@@ -170,7 +170,7 @@ bool TextReader::EndAtLoneCr(char* begin, std::size_t lf, bool lfFound, char*& e
     while (after < limit && *after == kCr) ++after;
     if (after == limit && lfFound) return false;  // CR LF, or CR CR LF: the LF ends the line
     end = cr;
-    ++loneCrLineEnds_;
+    if (loneCrListener_) loneCrListener_->LoneCrEndsLine();
     return true;
 }
 

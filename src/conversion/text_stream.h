@@ -104,8 +104,17 @@ public:
     static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
     bool LineTooLong() const { return lineTooLong_; }
 
-    // How many lines a lone CR has ended so far (only when asked to).
-    std::int64_t LoneCrLineEnds() const { return loneCrLineEnds_; }
+    // Told of each line a lone CR ends (only when asked to), before the
+    // line is handed out; told only on the rare way, so that the usual
+    // line pays nothing for it.
+    class LoneCrListener {
+    public:
+        virtual void LoneCrEndsLine() = 0;
+
+    protected:
+        ~LoneCrListener() = default;
+    };
+    void TellLoneCrs(LoneCrListener* listener) { loneCrListener_ = listener; }
 
     // Offset in the source of the next byte not yet taken, CR bytes counted.
     std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
@@ -164,7 +173,7 @@ private:
     const bool loneCrEndsLine_;
     bool sourceEnded_ = false;     // the source gave 0; blocks of carried CRs may still follow
     std::size_t carriedCrs_ = 0;   // CRs that ended a block, put at the start of the next
-    std::int64_t loneCrLineEnds_ = 0;
+    LoneCrListener* loneCrListener_ = nullptr;
     bool lineTooLong_ = false;
     std::int64_t blockStart_ = 0;  // offset in the source of the block's first byte
 };
