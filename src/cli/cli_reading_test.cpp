@@ -112,12 +112,50 @@ TEST(LumettaConvertReading, CheckTellsEveryPlace) {
     run = RunConverter("--check --strict " + Quoted(utf16) + " >&2");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, utf16 + ":1: UTF-16 (little-endian) text\n" +
-                       utf16 + ":1: the reading by position gets out of step here: subtitle 1, UTF-16 or UTF-32 "
-                               "text, read as bytes\n" +
                        utf16 + ":2: time with fields of other widths than HH:MM:SS,mmm, read as the numbers they write\n" +
                        utf16 + ":2: time without milliseconds, read as 0 milliseconds\n" +
+                       utf16 + ":1: the reading by position gets out of step here: subtitle 1, UTF-16 or UTF-32 "
+                               "text, read as bytes\n" +
                        utf16 + ":2: the reading by position gets out of step here: subtitle 1, the time line "
                                "does not read\n");
+}
+
+// --check fails wherever a conversion fails, tells a place in the
+// decoding at its own line, and names odd times without failing for them.
+TEST(LumettaConvertReading, CheckFailsAsAConversionDoesAndRemarksOddTimes) {
+    TempDir dir;
+    const std::string longLine = dir.File("long.srt");
+    WriteBytes(longLine, "1\n00:00:01,000 --> 00:00:02,000\n" + std::string((16 << 20) + 1, 'a') + "\n");
+    Finished run = RunConverter("--check " + Quoted(longLine) + " >&2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lumetta-convert: " + longLine +
+                           ": Error reading the input file! (a line of more than 16 MiB: not a subtitle file)\n");
+
+    const std::string odd = dir.File("odd.srt");
+    WriteBytes(odd, "1\n00:00:05,000 --> 00:00:04,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+                    "3\n00:00:75,000 --> 00:01:16,000\nC\n");
+    run = RunConverter("--check " + Quoted(odd) + " >&2");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, odd + ":2: warning: subtitle ends before it starts\n" +
+                       odd + ":6: warning: subtitle starts before the one before it\n" +
+                       odd + ":10: warning: minutes or seconds over 59\n");
+
+    // A lone surrogate in the third line of a UTF-16 file.
+    const std::string utf16 = dir.File("utf16.srt");
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("1\n00:00:01,000 --> 00:00:02,000\nA?\n")) {
+        if (c == '?') {
+            bytes += std::string("\x00\xD8", 2);
+        } else {
+            bytes += c;
+            bytes += '\0';
+        }
+    }
+    WriteBytes(utf16, bytes);
+    run = RunConverter("--check " + Quoted(utf16) + " >&2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, utf16 + ":1: UTF-16 (little-endian) text\n" + utf16 +
+                           ":3: bytes that do not decode, written as U+FFFD\n");
 }
 
 }  // namespace

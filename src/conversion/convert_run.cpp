@@ -40,8 +40,10 @@ enum class Reading { Position, CheckedPosition, Content };
 
 class RecordRun : private TextReader::LoneCrListener {
 public:
+    // `decoded`: the decoding the input comes from, whose replacements are
+    // told at their lines; null when there is none.
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
-              ConvertHost& host, const RecordRunSettings& settings)
+              ConvertHost& host, const RecordRunSettings& settings, DecodingSource* decoded = nullptr)
         : reader_(input, BlockSizeFor(inputSize), settings.options.reading == RecordReading::ByContent),
           writer_(firstPart, BlockSizeFor(inputSize)),
           secondPart_(secondPart),
@@ -51,7 +53,10 @@ public:
           inputSize_(inputSize),
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
           splitThreshold_(settings.splitThreshold),
-          interrupted_(InterruptionFlag(settings.options)) {}
+          interrupted_(InterruptionFlag(settings.options)),
+          decoded_(settings.options.notes != nullptr ? decoded : nullptr) {
+        NextEventAfterReplacements();
+    }
 
     RunEnd Run();
 
@@ -94,6 +99,8 @@ private:
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
+    [[gnu::noinline]] void AtPositionEvent(std::int64_t position);
+    void NextEventAfterReplacements();
     bool Interrupted() const { return interrupted_ != 0; }
     // The checks of the checked reading by position: the usual line is
     // told at once, the rest apart.
@@ -118,6 +125,9 @@ private:
     std::int32_t percent_ = 0;
     static constexpr std::int64_t kNever = INT64_MAX;
     std::int64_t nextPercentAt_;
+    // The next position at which a percentage is due or a replacement of
+    // the decoding was passed: the one test made after every read.
+    std::int64_t nextEventAt_ = 0;
     std::string_view line_;  // the last line read, without its end; valid until the next read
     std::string rewritten_;     // a text line as the text filter gave it
     TimeLineFields times_;  // 0 until the first time line of this run
@@ -126,6 +136,7 @@ private:
     const std::int32_t splitThreshold_;  // 0: never switch
     bool switched_ = false;
     const volatile std::sig_atomic_t& interrupted_;  // looked at after every read
+    DecodingSource* const decoded_;
     // The reading by content, and the line it gave last.
     Feed feed_{*this};
     std::optional<ContentReading<Feed>> content_;
@@ -325,13 +336,32 @@ RunEnd RecordRun::Ended(TextReader::Result read) const {
 // done only when the percentage moves on, not for every line.
 // An unmeasured size, or 100 reached, puts the next position out of reach.
 void RecordRun::ReportProgress() {
-    std::int64_t position = reader_.Position();
+    const std::int64_t position = reader_.Position();
+    if (position >= nextEventAt_) AtPositionEvent(position);
+    host_.SetProgress(percent_);
+}
+
+// A replacement the reading has passed stands in the line just read, the
+// one the reading by content is about to count.
+void RecordRun::AtPositionEvent(std::int64_t position) {
     if (position >= nextPercentAt_) {
         percent_ = static_cast<std::int32_t>(std::min<std::int64_t>(position * 100 / inputSize_, 100));
         // The first position that gives the next percentage: ceil((p + 1) × size ÷ 100).
         nextPercentAt_ = percent_ < 100 ? ((percent_ + 1) * inputSize_ + 99) / 100 : kNever;
     }
-    host_.SetProgress(percent_);
+    std::int64_t at = 0;
+    while (decoded_ && decoded_->NextReplacement(at) && at < position) {
+        decoded_->DropReplacement();
+        const std::int64_t line = content_ ? content_->LinesRead() + 1 : 1;
+        options_.notes->Note(ReadingNote::InvalidSequence, line, {});
+    }
+    NextEventAfterReplacements();
+}
+
+void RecordRun::NextEventAfterReplacements() {
+    nextEventAt_ = nextPercentAt_;
+    std::int64_t at = 0;
+    if (decoded_ && decoded_->NextReplacement(at)) nextEventAt_ = std::min(nextEventAt_, at + 1);
 }
 
 // After NextRecord: the line given holds the record's first text line.
@@ -464,12 +494,10 @@ RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& first
     }
     // By content the text is read decoded, its progress counted in decoded bytes.
     DecodingSource decoded(input);
+    if (options.notes) decoded.KeepReplacements();
     decoded.LookAtStart();
     NoteStartFindings(decoded.Findings(), options.notes);
     RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart, host,
-                  settings);
-    RunEnd end = run.Run();
-    if (options.notes && decoded.Findings().invalidSequences > 0)
-        options.notes->Note(ReadingNote::InvalidSequence, 1, std::to_string(decoded.Findings().invalidSequences));
-    return end;
+                  settings, &decoded);
+    return run.Run();
 }

@@ -197,6 +197,7 @@ void DecodingSource::ReadRaw() {
 
 bool DecodingSource::Refill() {
     do {  // again when all that came was a CR held back
+        textStart_ += static_cast<std::int64_t>(textEnd_);
         textEnd_ = 0;
         std::size_t held = 0;
         if (heldCr_) {
@@ -219,6 +220,7 @@ void DecodingSource::Convert() {
     const Byte* const end = reinterpret_cast<const Byte*>(raw_.get()) + rawEnd_;
     char* out = text_.get() + textEnd_;
     auto replace = [&] {
+        if (keepReplacements_) replacementsAt_.push_back(textStart_ + (out - text_.get()));
         out = PutUtf8(out, kReplacement);
         ++findings_.invalidSequences;
     };

@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "byte_io.h"
@@ -81,6 +82,19 @@ public:
     // found, so once the start has been looked at.
     std::int64_t DecodedSizeOf(std::int64_t rawSize) const;
 
+    // Where in the decoded text the U+FFFD replacements stand that the
+    // reader has not been told of: the offset of the first, in decoded
+    // bytes from the start; false when there is none. Kept only from the
+    // decoded text not yet handed out, so a few at most.
+    bool NextReplacement(std::int64_t& offset) const {
+        if (replacementsAt_.empty()) return false;
+        offset = replacementsAt_.front();
+        return true;
+    }
+    void DropReplacement() { replacementsAt_.pop_front(); }
+    // Whether to keep them at all: only a reader that drops them may ask.
+    void KeepReplacements() { keepReplacements_ = true; }
+
 private:
     bool Decodes() const { return findings_.encoding > TextEncoding::Utf8; }
     bool Buffered() const { return Decodes() || findings_.crOnlyLineEnds; }
@@ -105,6 +119,9 @@ private:
     std::unique_ptr<char[]> text_;
     std::size_t textEnd_ = 0;
     bool heldCr_ = false;  // a CR ended the last text; its next byte is not known yet
+    std::int64_t textStart_ = 0;  // the decoded offset of text_[0]
+    std::deque<std::int64_t> replacementsAt_;
+    bool keepReplacements_ = false;
     const char* next_ = nullptr;  // what is ready to hand out
     std::size_t left_ = 0;
 };
