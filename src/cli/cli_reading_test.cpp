@@ -114,8 +114,6 @@ TEST(LumettaConvertReading, CheckTellsEveryPlace) {
     EXPECT_EQ(run.err, utf16 + ":1: UTF-16 (little-endian) text\n" +
                        utf16 + ":2: time with fields of other widths than HH:MM:SS,mmm, read as the numbers they write\n" +
                        utf16 + ":2: time without milliseconds, read as 0 milliseconds\n" +
-                       utf16 + ":1: the reading by position gets out of step here: subtitle 1, UTF-16 or UTF-32 "
-                               "text, read as bytes\n" +
                        utf16 + ":2: the reading by position gets out of step here: subtitle 1, the time line "
                                "does not read\n");
 }

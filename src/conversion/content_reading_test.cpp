@@ -206,10 +206,17 @@ TEST(ReadingByContent, DecodesUnicodeAndCrLineEnds) {
     // subtitle, which fails the run rather than writing a wrong one.
     for (bool little : {true, false})
         EXPECT_EQ(ReadByContent(Encoded(srt, 4, little, false)).end, RunEnd::NoSubtitle) << little;
-    // The reading by position keeps every byte as it is.
+    // The reading by position decodes UTF-16 and UTF-32 with a mark and
+    // CR-only line ends; every other input it reads byte for byte.
     RecordingHost host;
     EXPECT_EQ(RunInMemory("\xEF\xBB\xBF" + srt, 25, host).first, sub);
-    EXPECT_EQ(RunInMemory(Encoded(srt, 2, true, true), 25, host).first.substr(0, 8), "{0}{0}||");
+    for (int width : {2, 4})
+        for (bool little : {true, false})
+            EXPECT_EQ(RunInMemory(Encoded(srt, width, little, true), 25, host).first, sub) << width << little;
+    EXPECT_EQ(RunInMemory(cases[7].bytes, 25, host).first, sub);
+    EXPECT_EQ(RunInMemory(Encoded(srt, 2, true, false), 25, host).first.substr(0, 8), "{0}{0}||");
+    // Lone CRs among LF ends stay the window's: dropped.
+    EXPECT_EQ(RunInMemory("1\n00:00:01,000 --> 00:00:02,000\nHi\rthere\n", 25, host).first, "{25}{50}Hithere\r\n");
 }
 
 // Every CR that no LF follows ends a line, wherever it stands and however

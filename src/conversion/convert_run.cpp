@@ -489,7 +489,12 @@ RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& first
                       SecondPartOpener& secondPart, ConvertHost& host, const RecordRunSettings& settings) {
     const RunOptions& options = settings.options;
     if (options.reading == RecordReading::ByPosition) {
-        RecordRun run(input, inputSize, firstPart, secondPart, host, settings);
+        // The window's reading: UTF-16 and UTF-32 text with a mark and CR-only
+        // line ends decoded, every other input byte for byte.
+        DecodingSource decoded(input, DecodingSource::kLookAhead, DecodingRule::Window);
+        decoded.LookAtStart();
+        RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart, host,
+                      settings);
         return run.Run();
     }
     // By content the text is read decoded, its progress counted in decoded bytes.

@@ -33,6 +33,12 @@
 // them stays as it is). Otherwise LF and CR LF pass
 // unchanged, and so does a lone CR, which the text reader drops.
 //
+// The window's reading by position asks for less (DecodingRule::Window):
+// only a file that begins with a UTF-16 or UTF-32 mark is decoded (a UTF-8
+// mark and a file without mark pass as bytes), and lone CRs become LFs only
+// when the look-ahead holds at least two CRs and no LF at all, so that
+// every file with LF or CR LF ends reads byte for byte as ever.
+//
 // Ctrl-Z and NUL pass like any other character (U+001A as 1A, U+0000 as 00).
 // Memory is two fixed buffers, whatever the size of the input.
 #pragma once
@@ -45,6 +51,8 @@
 #include "byte_io.h"
 
 enum class TextEncoding { Bytes, Utf8, Utf16LittleEndian, Utf16BigEndian, Utf32LittleEndian, Utf32BigEndian };
+
+enum class DecodingRule { ByContent, Window };
 
 // For messages: "UTF-8", "UTF-16 (little-endian)", "UTF-32 (big-endian)"...
 const char* EncodingName(TextEncoding encoding);
@@ -63,7 +71,8 @@ public:
     static constexpr std::size_t kSniffUnits = 256;
 
     // Reads `raw`, looking `lookAhead` bytes ahead (at least 4) and at most that much at a time.
-    explicit DecodingSource(ByteSource& raw, std::size_t lookAhead = kLookAhead);
+    explicit DecodingSource(ByteSource& raw, std::size_t lookAhead = kLookAhead,
+                            DecodingRule rule = DecodingRule::ByContent);
     DecodingSource(const DecodingSource&) = delete;
     DecodingSource& operator=(const DecodingSource&) = delete;
 
@@ -106,6 +115,7 @@ private:
 
     ByteSource& source_;
     const std::size_t lookAhead_;
+    const DecodingRule rule_;
     InputFindings findings_;
     bool started_ = false;
     bool ended_ = false;   // the raw source gave 0
