@@ -23,13 +23,14 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
     if (kind != NoteKind::Remark) notedAny_ = true;
     switch (use_) {
         case Use::Check: {
-            places_.push_back(Place{line, DescribeNote(note, detail), note, 1});
+            // In the order of the lines: most come in order, and go last.
+            const auto at = std::upper_bound(places_.begin(), places_.end(), line,
+                                             [](std::int64_t l, const Place& p) { return l < p.line; });
+            places_.insert(at, Place{line, DescribeNote(note, detail), note, 1});
             furthestLine_ = std::max(furthestLine_, line);
-            std::stable_sort(places_.begin(), places_.end(),
-                             [](const Place& a, const Place& b) { return a.line < b.line; });
             std::size_t behind = 0;
             while (behind < places_.size() && places_[behind].line + kLinesBehind < furthestLine_) ++behind;
-            PrintChecked(behind);
+            if (behind > places_.size() / 2) PrintChecked(behind);
             return;
         }
         case Use::Strict:
