@@ -118,6 +118,25 @@ TEST(LumettaConvertReading, CheckTellsEveryPlace) {
                                "does not read\n");
 }
 
+// A file that writes all its time lines with one slip gets one warning
+// for them, at the first, with how many lines had it.
+TEST(LumettaConvertReading, EachKindOfSlipWarnedOnce) {
+    TempDir dir;
+    const std::string in = dir.File("arrows.srt");
+    std::string srt, sub;
+    for (int i = 1; i <= 692; ++i) {
+        srt += std::to_string(i) + "\n00:00:0" + std::to_string(i % 10) + ",000 - > 00:00:0" + std::to_string(i % 10) +
+               ",500\nLine " + std::to_string(i) + "\n\n";
+        sub += "{" + std::to_string(i % 10 * 25) + "}{" + std::to_string(i % 10 * 25 + 12) + "}Line " +
+               std::to_string(i) + "\r\n";
+    }
+    WriteBytes(in, srt);
+    Finished run = RunConverter(Quoted(in));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(ReadBytes(dir.File("arrows.sub")) == sub);
+    EXPECT_EQ(run.err, "lumetta-convert: " + in + ":2: time line with an arrow other than ' --> ', read as one (692 lines)\n");
+}
+
 // --check fails wherever a conversion fails, tells a place in the
 // decoding at its own line, and names odd times without failing for them.
 TEST(LumettaConvertReading, CheckFailsAsAConversionDoesAndRemarksOddTimes) {

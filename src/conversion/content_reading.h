@@ -113,6 +113,7 @@ private:
     // above it (files skip and restart their numbers; a text may hold a
     // year).
     std::uint64_t lastCounter_ = 0;
+    std::int64_t slipsNotedAt_ = 0;  // the line whose slips were told last
     std::string_view lastCounterShort_;  // in shortCounters_, when not yet read as lastCounter_
     std::uint64_t LastCounter() {
         if (!lastCounterShort_.empty()) SetLastCounter(CounterValue(lastCounterShort_));
@@ -169,6 +170,9 @@ TimeShape ContentReading<Feed>::TakeTimeLine(std::string_view line, std::int64_t
 
 template <class Feed>
 void ContentReading<Feed>::NoteSlips(unsigned slips, std::int64_t number) {
+    // A time line looked at ahead and taken again later is told once.
+    if (number == slipsNotedAt_) return;
+    slipsNotedAt_ = number;
     static constexpr struct {
         unsigned slip;
         ReadingNote note;
