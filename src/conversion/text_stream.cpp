@@ -52,45 +52,60 @@ bool TextReader::Refill() {
         ended_ = true;
         return false;
     }
-    // CRs that ended the block before come first.
-    std::size_t size = carriedCrs_;
-    std::memset(text_, kCr, carriedCrs_);
-    carriedCrs_ = 0;
-    while (!sourceEnded_ && size < readSize_) {
-        const std::int64_t got = source_.Read(text_ + size, readSize_ - size);
-        if (got < 0) {
-            error_ = true;
-            return false;
+    blockStart_ += static_cast<std::int64_t>(next_);  // the whole block before was taken
+    next_ = 0;
+    available_ = 0;
+    std::size_t size = 0;
+    for (;;) {
+        // CRs that ended the block before come first.
+        size = carriedCrs_;
+        std::memset(text_, kCr, carriedCrs_);
+        carriedCrs_ = 0;
+        while (!sourceEnded_ && size < readSize_) {
+            const std::int64_t got = source_.Read(text_ + size, readSize_ - size);
+            if (got < 0) {
+                error_ = true;
+                return false;
+            }
+            if (got == 0) {
+                sourceEnded_ = true;
+                break;
+            }
+            const std::size_t from = size;
+            size += static_cast<std::size_t>(got);
+            if (const void* stop = std::memchr(text_ + from, kCtrlZ, size - from)) {
+                size = static_cast<std::size_t>(static_cast<const char*>(stop) - text_);
+                stopByteSeen_ = true;
+                break;
+            }
+            // A CR at the end may be a CR LF's: read on to see the byte after it.
+            if (!loneCrEndsLine_ || text_[size - 1] != kCr) break;
         }
-        if (got == 0) {
-            sourceEnded_ = true;
-            break;
-        }
-        const std::size_t from = size;
-        size += static_cast<std::size_t>(got);
-        if (const void* stop = std::memchr(text_ + from, kCtrlZ, size - from)) {
-            size = static_cast<std::size_t>(static_cast<const char*>(stop) - text_);
-            stopByteSeen_ = true;
-            break;
-        }
-        // A CR at the end may be a CR LF's: read on to see the byte after it.
-        if (!loneCrEndsLine_ || text_[size - 1] != kCr) break;
-    }
-    if (loneCrEndsLine_ && !sourceEnded_ && !stopByteSeen_ && size > 0 && text_[size - 1] == kCr) {
-        // A full block that ends in CRs hands them on, unless it is nothing else.
+        if (!loneCrEndsLine_ || sourceEnded_ || stopByteSeen_ || size == 0 || text_[size - 1] != kCr) break;
+        // A full block that ends in CRs hands them on; one of CRs alone has
+        // them counted, and the next is read.
         std::size_t crs = 0;
         while (crs < size && text_[size - 1 - crs] == kCr) ++crs;
         if (crs < size) {
             carriedCrs_ = crs;
             size -= crs;
+            break;
         }
+        countedCrs_ += size;
+        blockStart_ += static_cast<std::int64_t>(size);
+    }
+    if (countedCrs_ > 0) {
+        // Their run ends at the first byte that is no CR: with an LF, one
+        // line end; else each of them ends a line of its own.
+        std::size_t k = 0;
+        while (k < size && text_[k] == kCr) ++k;
+        if (k == size || text_[k] != kLf) owedCrEnds_ = countedCrs_;
+        countedCrs_ = 0;
     }
     if (size == 0) {
         ended_ = true;
         return false;
     }
-    blockStart_ += static_cast<std::int64_t>(next_);  // the whole block before was taken
-    next_ = 0;
     std::memset(text_ + size, 'x', kRoom);
     text_[size] = kLf;
     available_ = size;
@@ -100,7 +115,7 @@ bool TextReader::Refill() {
     // FindLf looks one mask ahead without a test: the two after the last are 0.
     masks_[chunkCount_] = masks_[chunkCount_ + 1] = 0;
     nulInBlock_ = found.nul;
-    crOnlyBeforeLf_ = !found.crAlone;
+    crOnlyBeforeLf_ = !found.crAlone && owedCrEnds_ == 0;
     chunk_ = 0;
     lfBits_ = masks_[0];
     return true;
@@ -111,14 +126,17 @@ bool TextReader::Refill() {
 // copied.
 TextReader::Result TextReader::ReadOtherLine(std::string_view& line) {
     spill_.clear();
+    if (owedCrEnds_ > 0) return OwedLine(line);  // an empty one
     lineInSpill_ = false;
     for (;;) {
         if (next_ == available_ && !Refill()) {
             if (error_) return Result::Error;
+            if (owedCrEnds_ > 0) return OwedLine(line);
             line = spill_;
             lineInSpill_ = true;
             return spill_.empty() ? Result::End : Result::Line;
         }
+        if (owedCrEnds_ > 0) return OwedLine(line);  // the line so far, ended by the first counted CR
         std::size_t lf = available_;
         const std::size_t chunkBefore = chunk_;
         const std::uint64_t lfBitsBefore = lfBits_;
@@ -157,6 +175,16 @@ TextReader::Result TextReader::ReadOtherLine(std::string_view& line) {
             return Result::Line;
         }
     }
+}
+
+// A line ended by a CR of the blocks that held CRs alone: the text
+// gathered so far, then empty ones.
+TextReader::Result TextReader::OwedLine(std::string_view& line) {
+    --owedCrEnds_;
+    line = spill_;
+    lineInSpill_ = true;
+    if (loneCrListener_) loneCrListener_->LoneCrEndsLine();
+    return Result::Line;
 }
 
 // Whether a CR before the LF at `lf` (or before the end of the block's

@@ -28,7 +28,8 @@
 //   every CR that no LF follows, instead of dropping it; a run of CRs
 //   right before an LF (CR LF, CR CR LF) is one line end. A block that
 //   ends in CRs reads on for the byte after them, or hands them to the
-//   next block, so that the rule does not depend on where a read stops.
+//   next block (a block of CRs alone has them counted), so that the rule
+//   does not depend on where a read stops.
 //   Only blocks with such a CR take this way.
 #pragma once
 
@@ -117,7 +118,9 @@ public:
     void TellLoneCrs(LoneCrListener* listener) { loneCrListener_ = listener; }
 
     // Offset in the source of the next byte not yet taken, CR bytes counted.
-    std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
+    std::int64_t Position() const {
+        return blockStart_ + static_cast<std::int64_t>(next_) - static_cast<std::int64_t>(owedCrEnds_);
+    }
 
 private:
     static constexpr std::size_t kChunk = kChunkSize;  // bytes per LF mask
@@ -148,6 +151,7 @@ private:
 
     Result ReadOtherLine(std::string_view& line);
     bool EndAtLoneCr(char* begin, std::size_t lf, bool lfFound, char*& end);
+    Result OwedLine(std::string_view& line);
     bool Refill();  // false at the end or on an error (see error_)
 
     ByteSource& source_;
@@ -173,6 +177,8 @@ private:
     const bool loneCrEndsLine_;
     bool sourceEnded_ = false;     // the source gave 0; blocks of carried CRs may still follow
     std::size_t carriedCrs_ = 0;   // CRs that ended a block, put at the start of the next
+    std::uint64_t countedCrs_ = 0;  // the CRs of blocks that held nothing else, not yet known lone
+    std::uint64_t owedCrEnds_ = 0;  // line ends of such CRs, known lone, not yet handed out
     LoneCrListener* loneCrListener_ = nullptr;
     bool lineTooLong_ = false;
     std::int64_t blockStart_ = 0;  // offset in the source of the block's first byte
