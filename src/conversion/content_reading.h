@@ -29,7 +29,9 @@
 struct ContentLine {
     std::string_view text{""};  // never a null pointer, which no copy may be given
     bool isFeedLine = false;
-    std::int64_t number = 0;    // its line, from 1 (0 for a blank line kept in a text)
+    // Its line, from 1, for a copy (0 for a blank line kept in a text); the
+    // feed's latest line is the reading's LinesRead().
+    std::int64_t number = 0;
 };
 
 // `Feed` gives the lines one by one: TextReader::Result NextLine(std::string_view&),
@@ -114,14 +116,17 @@ private:
     // year).
     std::uint64_t lastCounter_ = 0;
     std::int64_t slipsNotedAt_ = 0;  // the line whose slips were told last
-    std::string_view lastCounterShort_;  // in shortCounters_, when not yet read as lastCounter_
+    // The size of the last counter when it stands in the turn of
+    // shortCounters_ not in use, not yet read as lastCounter_; 0 when not.
+    std::size_t lastCounterShort_ = 0;
     std::uint64_t LastCounter() {
-        if (!lastCounterShort_.empty()) SetLastCounter(CounterValue(lastCounterShort_));
+        if (lastCounterShort_ > 0)
+            SetLastCounter(CounterValue(std::string_view(shortCounters_[shortIndex_ ^ 1], lastCounterShort_)));
         return lastCounter_;
     }
     void SetLastCounter(std::uint64_t counter) {
         lastCounter_ = counter;
-        lastCounterShort_ = {};
+        lastCounterShort_ = 0;
     }
     // Within a record's text.
     bool textEnded_ = true;
@@ -144,7 +149,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::Take(ContentLine& li
     }
     Result read = feed_.NextLine(line.text);
     line.isFeedLine = true;
-    if (read == Result::Line) line.number = number = ++linesRead_;
+    if (read == Result::Line) number = ++linesRead_;
     return read;
 }
 
@@ -221,7 +226,7 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::NextText(Cont
         textEnded_ = true;
         return read;
     }
-    line.number = ++linesRead_;
+    ++linesRead_;
     line.isFeedLine = true;
     if (IsPlainTextLine(line.text)) {
         atTextStart_ = false;
@@ -261,7 +266,7 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
             if (ReadUsualTimeLine(next, Ahead().whole)) {
                 Ahead().negative = 0;
                 if (counter.data() == shortCounters_[shortIndex_]) {
-                    lastCounterShort_ = counter;
+                    lastCounterShort_ = counter.size();
                     shortIndex_ ^= 1;
                 } else {
                     SetLastCounter(CounterValue(counter));

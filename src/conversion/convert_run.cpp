@@ -75,7 +75,7 @@ private:
     template <Reading R>
     [[gnu::always_inline]] std::string_view LineText();
     [[gnu::noinline]] std::string_view TextWithoutNuls(std::string_view text);
-    bool KeepFrames(SubtitleFrames frames);
+    [[gnu::noinline]] bool KeepFrames(SubtitleFrames frames);
     TextReader::Result SkipText();
     void NoteTimes(const SubtitleTimes& times);
     template <Reading R>
@@ -143,7 +143,7 @@ private:
     ContentLine contentLine_;
     std::string withoutNuls_;         // a text line whose NUL bytes were dropped
     const bool notesOnTimes_ = options_.notes != nullptr && options_.notes->WantsRemarks();
-    std::int64_t subtitlesWritten_ = 0;
+    std::int64_t subtitlesSkipped_ = 0;
     std::int64_t previousStart_ = INT64_MIN;  // in milliseconds, for the notes on the order of times
     // The checked reading by position: lines and subtitles so far.
     std::int64_t lineNumber_ = 0;
@@ -176,7 +176,7 @@ RunEnd RecordRun::ReadChosenRecords() {
     RunEnd end = ReadRecords<Reading::Content>();
     // An input without a subtitle to write (empty, or only a mark) keeps
     // whatever stands under the output's name.
-    if (end == RunEnd::Converted && subtitlesWritten_ == 0) return RunEnd::NoSubtitle;
+    if (end == RunEnd::Converted && content_->Subtitles() == subtitlesSkipped_) return RunEnd::NoSubtitle;
     return end;
 }
 
@@ -204,8 +204,12 @@ TextReader::Result RecordRun::NextRecord() {
             const SubtitleTimes* times = nullptr;
             TextReader::Result read = content_->NextRecord(times, contentLine_);
             if (read != TextReader::Result::Line) return read;
-            if (notesOnTimes_) NoteTimes(*times);
-            if (KeepFrames(FramesOfSubtitle(*times, decomposedRate_, startFrame_, endFrame_))) return read;
+            if (notesOnTimes_) [[unlikely]] NoteTimes(*times);
+            const SubtitleFrames frames = FramesOfSubtitle(*times, decomposedRate_, startFrame_, endFrame_);
+            if (frames == SubtitleFrames::Kept) [[likely]]
+                return read;
+            if (KeepFrames(frames)) return read;
+            ++subtitlesSkipped_;
             read = SkipText();
             if (read != TextReader::Result::End) return read;
         }
@@ -268,15 +272,17 @@ std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
     withoutNuls_.clear();
     for (char c : text)
         if (c != '\0') withoutNuls_ += c;
-    if (options_.notes) options_.notes->Note(ReadingNote::NulInText, contentLine_.number, {});
+    if (options_.notes) {
+        const std::int64_t line = contentLine_.isFeedLine ? content_->LinesRead() : contentLine_.number;
+        options_.notes->Note(ReadingNote::NulInText, line, {});
+    }
     contentLine_.isFeedLine = false;  // no longer the reader's padded line
     return withoutNuls_;
 }
 
-// What the rule for times without a frame makes of a subtitle, told; false
-// when it is skipped.
+// What the rule for times without a frame makes of a subtitle that is not
+// kept as it is, told; false when it is skipped.
 bool RecordRun::KeepFrames(SubtitleFrames frames) {
-    if (frames == SubtitleFrames::Kept) return true;
     static constexpr ReadingNote kNotes[] = {ReadingNote::StartsBeforeZero, ReadingNote::StartsBeforeZero,
                                              ReadingNote::EndsBeforeZero, ReadingNote::BeyondLastFrame};
     if (options_.notes)
@@ -377,7 +383,6 @@ RunEnd RecordRun::WriteSubtitle() {
     WriteHead();
     if (options_.textFilter) options_.textFilter->BeginSubtitle();
     WriteText(text, padded);
-    ++subtitlesWritten_;
     for (;;) {
         TextReader::Result read = NextText<R>();
         if (read == TextReader::Result::Error) return RunEnd::ReadFailed;
