@@ -373,8 +373,7 @@ void RecordRun::NextEventAfterReplacements() {
 // After NextRecord: the line given holds the record's first text line.
 template <Reading R>
 RunEnd RecordRun::WriteSubtitle() {
-    std::string_view text = LineText<R>();
-    const bool padded = LinePadded<R>();
+    std::string_view text = LineText<R>();  // before LinePadded: it may copy the line
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
         if (switched != RunEnd::Converted) return switched;
@@ -382,7 +381,7 @@ RunEnd RecordRun::WriteSubtitle() {
 
     WriteHead();
     if (options_.textFilter) options_.textFilter->BeginSubtitle();
-    WriteText(text, padded);
+    WriteText(text, LinePadded<R>());
     for (;;) {
         TextReader::Result read = NextText<R>();
         if (read == TextReader::Result::Error) return RunEnd::ReadFailed;

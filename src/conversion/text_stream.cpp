@@ -99,7 +99,10 @@ bool TextReader::Refill() {
         // line end; else each of them ends a line of its own.
         std::size_t k = 0;
         while (k < size && text_[k] == kCr) ++k;
-        if (k == size || text_[k] != kLf) owedCrEnds_ = countedCrs_;
+        if (k == size || text_[k] != kLf) {
+            owedCrEnds_ = countedCrs_;
+            blockStart_ -= static_cast<std::int64_t>(countedCrs_);
+        }
         countedCrs_ = 0;
     }
     if (size == 0) {
@@ -181,6 +184,7 @@ TextReader::Result TextReader::ReadOtherLine(std::string_view& line) {
 // gathered so far, then empty ones.
 TextReader::Result TextReader::OwedLine(std::string_view& line) {
     --owedCrEnds_;
+    ++blockStart_;
     line = spill_;
     lineInSpill_ = true;
     if (loneCrListener_) loneCrListener_->LoneCrEndsLine();

@@ -118,9 +118,7 @@ public:
     void TellLoneCrs(LoneCrListener* listener) { loneCrListener_ = listener; }
 
     // Offset in the source of the next byte not yet taken, CR bytes counted.
-    std::int64_t Position() const {
-        return blockStart_ + static_cast<std::int64_t>(next_) - static_cast<std::int64_t>(owedCrEnds_);
-    }
+    std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
 
 private:
     static constexpr std::size_t kChunk = kChunkSize;  // bytes per LF mask
@@ -178,7 +176,9 @@ private:
     bool sourceEnded_ = false;     // the source gave 0; blocks of carried CRs may still follow
     std::size_t carriedCrs_ = 0;   // CRs that ended a block, put at the start of the next
     std::uint64_t countedCrs_ = 0;  // the CRs of blocks that held nothing else, not yet known lone
-    std::uint64_t owedCrEnds_ = 0;  // line ends of such CRs, known lone, not yet handed out
+    // Line ends of such CRs, known lone, not yet handed out; blockStart_
+    // stands that many bytes back meanwhile, at the line end handed out last.
+    std::uint64_t owedCrEnds_ = 0;
     LoneCrListener* loneCrListener_ = nullptr;
     bool lineTooLong_ = false;
     std::int64_t blockStart_ = 0;  // offset in the source of the block's first byte
