@@ -125,10 +125,13 @@ TEST(LumettaConvertReading, EachKindOfSlipWarnedOnce) {
     const std::string in = dir.File("arrows.srt");
     std::string srt, sub;
     for (int i = 1; i <= 692; ++i) {
-        srt += std::to_string(i) + "\n00:00:0" + std::to_string(i % 10) + ",000 - > 00:00:0" + std::to_string(i % 10) +
-               ",500\nLine " + std::to_string(i) + "\n\n";
-        sub += "{" + std::to_string(i % 10 * 25) + "}{" + std::to_string(i % 10 * 25 + 12) + "}Line " +
-               std::to_string(i) + "\r\n";
+        // Appended piece by piece: g++ 12 warns falsely of `"{" + std::string`
+        // (GCC bug 105651).
+        const std::string n = std::to_string(i), second = std::to_string(i % 10);
+        srt.append(n).append("\n00:00:0").append(second).append(",000 - > 00:00:0").append(second);
+        srt.append(",500\nLine ").append(n).append("\n\n");
+        sub.append("{").append(std::to_string(i % 10 * 25)).append("}{").append(std::to_string(i % 10 * 25 + 12));
+        sub.append("}Line ").append(n).append("\r\n");
     }
     WriteBytes(in, srt);
     Finished run = RunConverter(Quoted(in));
