@@ -31,11 +31,27 @@ constexpr float kRates[16] = {
     0.001f, 1000.0f,
 };
 
-// The text as the run sees it: nothing from a Ctrl-Z on, no CR bytes.
+// Whether the window's reading decodes the input first: UTF-16 or UTF-32
+// with a mark.
+bool DecodedFirst(std::string_view input) {
+    return input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF") ||
+           input.starts_with(std::string_view("\0\0\xFE\xFF", 4));
+}
+
+// The text as the run sees it: nothing from a Ctrl-Z on, no CR bytes; in a
+// file whose first 64 KiB hold two CRs or more and no LF, every CR that no
+// LF follows an LF.
 std::string TextOf(std::string_view input) {
-    input = input.substr(0, input.find('\x1a'));
+    const std::string_view start = input.substr(0, 1 << 16);
+    const bool crOnly = start.find('\n') == std::string_view::npos && std::count(start.begin(), start.end(), '\r') >= 2;
+    std::string translated(input);
+    if (crOnly)
+        for (std::size_t i = 0; i < translated.size(); ++i)
+            if (translated[i] == '\r' && (i + 1 == translated.size() || translated[i + 1] != '\n')) translated[i] = '\n';
+    std::string_view kept(translated);
+    kept = kept.substr(0, kept.find('\x1a'));
     std::string text;
-    std::remove_copy(input.begin(), input.end(), std::back_inserter(text), '\r');
+    std::remove_copy(kept.begin(), kept.end(), std::back_inserter(text), '\r');
     return text;
 }
 
@@ -147,9 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.insert(lines.end(), more.begin(), more.end());
     }
 
-    const std::string text = TextOf(input);
-    FUZZ_CHECK(lines.size() == RecordsWithText(text));
-    FUZZ_CHECK(ComeFromInOrder(lines, text));
+    if (!DecodedFirst(input)) {
+        const std::string text = TextOf(input);
+        FUZZ_CHECK(lines.size() == RecordsWithText(text));
+        FUZZ_CHECK(ComeFromInOrder(lines, text));
+    }
 
     // The switch comes at the first subtitle that reaches the threshold.
     const std::int32_t threshold = host.secondsText.empty() ? 0 : SecondsToFrame(seconds, rate);

@@ -1,11 +1,13 @@
 // The two readings of a record over fuzzed inputs. The first two bytes
 // pick the settings, the rest is used twice:
-//   byte 0      the rate: kRates[byte % 5]
+//   byte 0      the rate: kRates[byte % 5]; byte / 5 the kind of slip put
+//               into the well-formed file (well_formed_srt.h)
 //   byte 1      the split seconds (0: no split), and + 1 the size of the
 //               pieces of the reading by content
 // - as the bytes from which a well-formed file is built, on which both
 //   readings must give the same output and the reading by content must
-//   find nothing to tell;
+//   find nothing to tell; with one slip in one record, every other record
+//   must read as before, and the slipped one too or with a note on it;
 // - as an input file of its own, which the reading by content must read
 //   to its end whatever it holds.
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "fuzz_check.h"
 #include "memory_io.h"
 #include "reading_notes.h"
+#include "slip_property.h"
 #include "test_support.h"
 #include "well_formed_srt.h"
 
@@ -61,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(byContent.first == byPosition.first);
     FUZZ_CHECK(byContent.second == byPosition.second);
     FUZZ_CHECK(notes.count == 0);
+    const auto slip = static_cast<SrtSlip>(data[0] / 5 % kSrtSlips);
+    FUZZ_CHECK(SlipPropertyBroken(srt, slip, data[1] * 2654435761u, rate).empty());
 
     // Any bytes: read to the end, the same in whole and in pieces.
     CountingNotes anyNotes;

@@ -5,7 +5,8 @@
 //   byte 1  size of the pieces the source hands out - 1 (low six bits)
 //   byte 2  writer block size - 2 (low six bits)
 //   byte 3  capacity of the sink, in 16-byte units; 255: no limit
-// The rest is read as a file, then written back a line at a time.
+// The rest is read as a file, then written back a line at a time; then
+// read again with lone CRs ending lines.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +42,29 @@ std::vector<ExpectedLine> LinesOf(std::string_view input, std::int64_t& end) {
         }
     }
     if (!text.empty()) lines.push_back({text, end});
+    return lines;
+}
+
+// The same when a CR that no LF follows ends a line: a run of CRs right
+// before an LF is one line end with it; any other CR ends a line alone.
+std::vector<ExpectedLine> LinesEndedByLoneCrs(std::string_view input) {
+    input = input.substr(0, input.find('\x1a'));
+    std::vector<ExpectedLine> lines;
+    std::string text;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r') {
+            std::size_t after = i;
+            while (after < input.size() && input[after] == '\r') ++after;
+            if (after < input.size() && input[after] == '\n') i = after;  // to the LF, which ends the line
+        }
+        if (input[i] == '\n' || input[i] == '\r') {
+            lines.push_back({text, static_cast<std::int64_t>(i + 1)});
+            text.clear();
+        } else {
+            text += input[i];
+        }
+    }
+    if (!text.empty()) lines.push_back({text, static_cast<std::int64_t>(input.size())});
     return lines;
 }
 
@@ -99,6 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::End);
     FUZZ_CHECK(reader.Position() == end);
     FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::End);
+
+    // Lone CRs ending lines, in pieces of the same size.
+    MemorySource again(std::string(input), piece);
+    TextReader loneCrReader(again, readerBlock, true);
+    for (const ExpectedLine& want : LinesEndedByLoneCrs(input)) {
+        FUZZ_CHECK(loneCrReader.ReadLine(line) == TextReader::Result::Line);
+        FUZZ_CHECK(line == want.text);
+        FUZZ_CHECK(loneCrReader.Position() == want.position);
+    }
+    FUZZ_CHECK(loneCrReader.ReadLine(line) == TextReader::Result::End);
 
     const std::string all = WithCrLf(written);
     if (writer.Flush()) {

@@ -53,13 +53,14 @@ bool ReadInto(const RunFile& input, const std::string& name, RecordReading readi
     NoSecondPart noSecondPart;
     SilentHost host;
     RunEnd end = ConvertRecords(file, 0, sink, noSecondPart, host, RecordRunSettings{.options = options});
-    if (end == RunEnd::ReadFailed) {
-        std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorReadingInput,
-                     file.ErrorText().c_str());
+    // Whatever fails a conversion fails the check.
+    if (end == RunEnd::ReadFailed || end == RunEnd::LineTooLong) {
+        const std::string reason = end == RunEnd::LineTooLong ? kLineTooLong : file.ErrorText();
+        std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorReadingInput, reason.c_str());
         return false;
     }
     if (end == RunEnd::NoSubtitle) subtitleFound = false;
-    return true;
+    return end == RunEnd::Converted || end == RunEnd::NoSubtitle;
 }
 
 bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) {
@@ -71,7 +72,9 @@ bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) 
     ReadingReport report(name, ReadingReport::Use::Check, false);
     bool subtitleFound = true;
     bool read = ReadInto(input, name, RecordReading::ByContent, report, subtitleFound);
-    // The standard input can be read only once.
+    // The places of the reading by content first, then those of the reading
+    // by position. The standard input can be read only once.
+    report.Finish();
     if (read && strict && !input.IsStandardStream()) read = ReadInto(input, name, RecordReading::ByPosition, report, subtitleFound);
     report.Finish();
     if (!subtitleFound) std::printf("%s: %s\n", name.c_str(), kNoSubtitleFound);

@@ -62,10 +62,13 @@ TEST(LumettaConvert, FrameRateLineAndMarkupInEveryPart) {
     EXPECT_EQ(ReadBytes(dir.File("rate.sub")), "{1}{1}23.976\r\n{119}{143}<u>B</u>\r\n");
     ASSERT_EQ(RunConverter("--markup -r 29.97 -o " + Quoted(dir.File("markup.sub")) + " " + b).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("markup.sub")), "{149}{179}{y:u}B\r\n");
-    // An empty input gets the line too: the file says its rate.
+    // An empty input read by position gets the line too: the file says its
+    // rate. By content it has no subtitle, and nothing is written.
     WriteBytes(dir.File("empty.srt"), "");
-    ASSERT_EQ(RunConverter("--fps-line " + Quoted(dir.File("empty.srt"))).status, 0);
+    ASSERT_EQ(RunConverter("--strict --fps-line " + Quoted(dir.File("empty.srt"))).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("empty.sub")), "{1}{1}25\r\n");
+    EXPECT_EQ(RunConverter("--fps-line -o " + Quoted(dir.File("none.sub")) + " " + Quoted(dir.File("empty.srt"))).status, 1);
+    EXPECT_FALSE(FileExists(dir.File("none.sub")));
 }
 
 class WithFfmpeg : public testing::Test {

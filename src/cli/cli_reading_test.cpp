@@ -29,16 +29,17 @@ TEST(LumettaConvertReading, ByContentUnlessStrict) {
     Finished run = RunConverter(Quoted(in));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadBytes(dir.File("odd.sub")), kOddFileSub);
+    const std::string slip =
+        "lumetta-convert: " + in + ":8: time with '.', ';' or ':' before the milliseconds, read as ','\n";
     EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
-                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n");
+                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" + slip);
 
     // -v: each repair once, at its first line, with how many times.
     run = RunConverter("-v " + Quoted(in));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
-                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" +
+                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" + slip +
                        in + ":5: two blank lines between subtitles (2 times)\n" +
-                       in + ":8: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
                        in + ":10: blank line holding spaces or tabs\n" +
                        in + ":11: subtitle without a counter line\n" +
                        in + ": 25 fps -> " + dir.File("odd.sub") + "\n");
@@ -65,10 +66,15 @@ TEST(LumettaConvertReading, InputWithoutSubtitleLeavesNothing) {
     EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("notes.srt") + ":1: no time line for this subtitle; skipped\n"
                        "lumetta-convert: " + dir.File("notes.srt") + ": no subtitle found\n");
     EXPECT_FALSE(FileExists(dir.File("notes.sub")));
-    // An empty input is no error: it has no lines to find a subtitle in.
-    WriteBytes(dir.File("empty.srt"), "");
-    EXPECT_EQ(RunConverter(Quoted(dir.File("empty.srt"))).status, 0);
-    EXPECT_EQ(ReadBytes(dir.File("empty.sub")), "");
+    // Nor does an empty input, or one of a mark alone: an output there is kept.
+    for (const std::string empty : {"", "\xEF\xBB\xBF", "\xFF\xFE"}) {
+        WriteBytes(dir.File("empty.srt"), empty);
+        WriteBytes(dir.File("empty.sub"), "kept");
+        run = RunConverter(Quoted(dir.File("empty.srt")));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("empty.srt") + ": no subtitle found\n");
+        EXPECT_EQ(ReadBytes(dir.File("empty.sub")), "kept");
+    }
     // By position, as ever, an empty output and status 0.
     EXPECT_EQ(RunConverter("--strict " + Quoted(dir.File("notes.srt"))).status, 0);
     EXPECT_EQ(ReadBytes(dir.File("notes.sub")), "");
@@ -91,13 +97,14 @@ TEST(LumettaConvertReading, CheckTellsEveryPlace) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, odd + ":5: two blank lines between subtitles\n" +
                        odd + ":7: line before the time line skipped: Subtitles\n" +
-                       odd + ":8: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
+                       odd + ":8: time with '.', ';' or ':' before the milliseconds, read as ','\n" +
                        odd + ":10: blank line holding spaces or tabs\n" +
                        odd + ":11: subtitle without a counter line\n" +
                        odd + ":14: two blank lines between subtitles\n" +
                        odd + ":15: no time line for this subtitle; skipped\n" +
                        utf16 + ":1: UTF-16 (little-endian) text\n" +
-                       utf16 + ":2: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n");
+                       utf16 + ":2: time with fields of other widths than HH:MM:SS,mmm, read as the numbers they write\n" +
+                       utf16 + ":2: time without milliseconds, read as 0 milliseconds\n");
     EXPECT_FALSE(FileExists(dir.File("odd.sub")));
     EXPECT_FALSE(FileExists(dir.File("good.sub")));
 
@@ -105,11 +112,70 @@ TEST(LumettaConvertReading, CheckTellsEveryPlace) {
     run = RunConverter("--check --strict " + Quoted(utf16) + " >&2");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, utf16 + ":1: UTF-16 (little-endian) text\n" +
-                       utf16 + ":1: the reading by position gets out of step here: subtitle 1, UTF-16 or UTF-32 "
-                               "text, read as bytes\n" +
-                       utf16 + ":2: time line not of the shape HH:MM:SS,mmm --> HH:MM:SS,mmm\n" +
+                       utf16 + ":2: time with fields of other widths than HH:MM:SS,mmm, read as the numbers they write\n" +
+                       utf16 + ":2: time without milliseconds, read as 0 milliseconds\n" +
                        utf16 + ":2: the reading by position gets out of step here: subtitle 1, the time line "
                                "does not read\n");
+}
+
+// A file that writes all its time lines with one slip gets one warning
+// for them, at the first, with how many lines had it.
+TEST(LumettaConvertReading, EachKindOfSlipWarnedOnce) {
+    TempDir dir;
+    const std::string in = dir.File("arrows.srt");
+    std::string srt, sub;
+    for (int i = 1; i <= 692; ++i) {
+        // Appended piece by piece: g++ 12 warns falsely of `"{" + std::string`
+        // (GCC bug 105651).
+        const std::string n = std::to_string(i), second = std::to_string(i % 10);
+        srt.append(n).append("\n00:00:0").append(second).append(",000 - > 00:00:0").append(second);
+        srt.append(",500\nLine ").append(n).append("\n\n");
+        sub.append("{").append(std::to_string(i % 10 * 25)).append("}{").append(std::to_string(i % 10 * 25 + 12));
+        sub.append("}Line ").append(n).append("\r\n");
+    }
+    WriteBytes(in, srt);
+    Finished run = RunConverter(Quoted(in));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(ReadBytes(dir.File("arrows.sub")) == sub);
+    EXPECT_EQ(run.err, "lumetta-convert: " + in + ":2: time line with an arrow other than ' --> ', read as one (692 lines)\n");
+}
+
+// --check fails wherever a conversion fails, tells a place in the
+// decoding at its own line, and names odd times without failing for them.
+TEST(LumettaConvertReading, CheckFailsAsAConversionDoesAndRemarksOddTimes) {
+    TempDir dir;
+    const std::string longLine = dir.File("long.srt");
+    WriteBytes(longLine, "1\n00:00:01,000 --> 00:00:02,000\n" + std::string((16 << 20) + 1, 'a') + "\n");
+    Finished run = RunConverter("--check " + Quoted(longLine) + " >&2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lumetta-convert: " + longLine +
+                           ": Error reading the input file! (a line of more than 16 MiB: not a subtitle file)\n");
+
+    const std::string odd = dir.File("odd.srt");
+    WriteBytes(odd, "1\n00:00:05,000 --> 00:00:04,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+                    "3\n00:00:75,000 --> 00:01:16,000\nC\n");
+    run = RunConverter("--check " + Quoted(odd) + " >&2");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, odd + ":2: warning: subtitle ends before it starts\n" +
+                       odd + ":6: warning: subtitle starts before the one before it\n" +
+                       odd + ":10: warning: minutes or seconds over 59\n");
+
+    // A lone surrogate in the third line of a UTF-16 file.
+    const std::string utf16 = dir.File("utf16.srt");
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("1\n00:00:01,000 --> 00:00:02,000\nA?\n")) {
+        if (c == '?') {
+            bytes += std::string("\x00\xD8", 2);
+        } else {
+            bytes += c;
+            bytes += '\0';
+        }
+    }
+    WriteBytes(utf16, bytes);
+    run = RunConverter("--check " + Quoted(utf16) + " >&2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, utf16 + ":1: UTF-16 (little-endian) text\n" + utf16 +
+                           ":3: bytes that do not decode, written as U+FFFD\n");
 }
 
 }  // namespace

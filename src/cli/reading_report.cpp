@@ -13,12 +13,26 @@ std::string PlaceName(const std::string& name, std::int64_t line) { return name 
 
 }  // namespace
 
+// The reading tells of a line at most this many lines after it has read
+// it (a subtitle without text, at its time line, after the blank lines
+// that followed it): places further back are printed.
+constexpr std::int64_t kLinesBehind = 64;
+
 void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view detail) {
-    notedAny_ = true;
+    const NoteKind kind = KindOfNote(note);
+    if (kind != NoteKind::Remark) notedAny_ = true;
     switch (use_) {
-        case Use::Check:
-            places_.push_back(Place{line, DescribeNote(note, detail), note, 1});
+        case Use::Check: {
+            // In the order of the lines: most come in order, and go last.
+            const auto at = std::upper_bound(places_.begin(), places_.end(), line,
+                                             [](std::int64_t l, const Place& p) { return l < p.line; });
+            places_.insert(at, Place{line, DescribeNote(note, detail), note, 1});
+            furthestLine_ = std::max(furthestLine_, line);
+            std::size_t behind = 0;
+            while (behind < places_.size() && places_[behind].line + kLinesBehind < furthestLine_) ++behind;
+            if (behind > places_.size() / 2) PrintChecked(behind);
             return;
+        }
         case Use::Strict:
             // What the options did to the text and the times is told as by content.
             if (note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable ||
@@ -28,16 +42,8 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
             outOfStepTold_ = true;
             return Warn(line, DescribeNote(note, detail) + "; without --strict it is read by content");
         case Use::Convert:
-            if (IsWarning(note)) return Warn(line, DescribeNote(note, detail));
-            if (!verbose_) return;
-            for (Place& place : places_) {
-                if (place.note == note) {
-                    ++place.times;
-                    place.line = std::min(place.line, line);
-                    return;
-                }
-            }
-            places_.push_back(Place{line, DescribeNote(note, detail), note, 1});
+            if (kind == NoteKind::Warning) return Warn(line, DescribeNote(note, detail));
+            if (kind == NoteKind::CountedWarning || verbose_) Counted(note, line, detail);
             return;
     }
 }
@@ -47,20 +53,49 @@ void ReadingReport::Warn(std::int64_t line, const std::string& text) {
     std::fprintf(stderr, "%s: %s: %s\n", kProgram, PlaceName(name_, line).c_str(), text.c_str());
 }
 
+void ReadingReport::Counted(ReadingNote note, std::int64_t line, std::string_view detail) {
+    for (Place& place : places_) {
+        if (place.note == note) {
+            ++place.times;
+            place.line = std::min(place.line, line);
+            return;
+        }
+    }
+    places_.push_back(Place{line, DescribeNote(note, detail), note, 1});
+}
+
+// The first `count` places, which are in the order of their lines.
+void ReadingReport::PrintChecked(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        std::printf("%s: %s\n", PlaceName(name_, places_[i].line).c_str(), places_[i].text.c_str());
+    places_.erase(places_.begin(), places_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
 void ReadingReport::Finish() {
     std::stable_sort(places_.begin(), places_.end(),
                      [](const Place& a, const Place& b) { return a.line < b.line; });
-    for (const Place& place : places_) {
-        const std::string where = PlaceName(name_, place.line);
-        if (use_ == Use::Check) {
-            std::printf("%s: %s\n", where.c_str(), place.text.c_str());
-        } else if (place.times == 1) {
-            std::fprintf(stderr, "%s: %s\n", where.c_str(), place.text.c_str());
-        } else {
-            const std::string times = std::to_string(place.times);
-            std::fprintf(stderr, "%s: %s (%s times)\n", where.c_str(), place.text.c_str(), times.c_str());
+    if (use_ == Use::Check) {
+        PrintChecked(places_.size());
+        std::fflush(stdout);
+        return;
+    }
+    // The slips first, as warnings; then, under -v, the repairs.
+    for (bool warnings : {true, false}) {
+        for (const Place& place : places_) {
+            if ((KindOfNote(place.note) == NoteKind::CountedWarning) != warnings) continue;
+            const std::string where = PlaceName(name_, place.line);
+            const char* prefix = warnings ? kProgram : "";
+            const char* colon = warnings ? ": " : "";
+            if (warnings && beforeWarning_) beforeWarning_();
+            if (place.times == 1) {
+                std::fprintf(stderr, "%s%s%s: %s\n", prefix, colon, where.c_str(), place.text.c_str());
+            } else {
+                const std::string times = std::to_string(place.times);
+                const char* unit = warnings ? "lines" : "times";
+                std::fprintf(stderr, "%s%s%s: %s (%s %s)\n", prefix, colon, where.c_str(), place.text.c_str(),
+                             times.c_str(), unit);
+            }
         }
     }
     places_.clear();
-    if (use_ == Use::Check) std::fflush(stdout);
 }

@@ -1,6 +1,7 @@
 // How lumetta-convert tells what the reading of one INPUT found: warnings
-// as they come, the repairs under -v, and for --check every place where
-// the file is not well formed.
+// as they come, each kind of slip once with how many lines had it, the
+// repairs under -v, and for --check every place where the file is not
+// well formed, as the reading finds them.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ public:
     enum class Use {
         Convert,  // read by content: warnings at once, repairs listed at the end under -v
         Strict,   // read by position: the first place where it gets out of step
-        Check,    // every note, in the order of the lines, on standard output
+        Check,    // every note, in the order of the lines, on standard output as it comes
     };
     // `name` as messages name the INPUT; `beforeWarning` clears the way
     // for a warning on standard error (a progress bar).
@@ -24,9 +25,13 @@ public:
         : name_(std::move(name)), use_(use), verbose_(verbose), beforeWarning_(std::move(beforeWarning)) {}
 
     void Note(ReadingNote note, std::int64_t line, std::string_view detail) override;
-    // After the run: the list of repairs (Convert, -v) or of places (Check).
+    // --check tells them; a conversion lists them under -v.
+    bool WantsRemarks() const override { return use_ == Use::Check || (use_ == Use::Convert && verbose_); }
+    // After the run: the slips and, under -v, the repairs (Convert), or the
+    // places not yet printed (Check).
     void Finish();
-    // Whether anything was noted (Check: the file is not well formed).
+    // Whether anything but a remark on odd times was noted (Check: the
+    // file is not well formed).
     bool NotedAny() const { return notedAny_; }
 
 private:
@@ -46,5 +51,12 @@ private:
     std::function<void()> beforeWarning_;
     bool notedAny_ = false;
     bool outOfStepTold_ = false;
-    std::vector<Place> places_;  // Check: every one; Convert: the first of each repair, counted
+    void PrintChecked(std::size_t count);
+    void Counted(ReadingNote note, std::int64_t line, std::string_view detail);
+
+    // Check: the places of the last few lines, printed in the order of
+    // their lines once the reading is past them. Convert: the first place
+    // of each kind of slip or repair, counted.
+    std::vector<Place> places_;
+    std::int64_t furthestLine_ = 0;
 };

@@ -29,6 +29,9 @@
 struct ContentLine {
     std::string_view text{""};  // never a null pointer, which no copy may be given
     bool isFeedLine = false;
+    // Its line, from 1, for a copy (0 for a blank line kept in a text); the
+    // feed's latest line is the reading's LinesRead().
+    std::int64_t number = 0;
 };
 
 // `Feed` gives the lines one by one: TextReader::Result NextLine(std::string_view&),
@@ -44,19 +47,19 @@ public:
     ContentReading(const ContentReading&) = delete;
     ContentReading& operator=(const ContentReading&) = delete;
 
-    // The next record: its time fields (valid until the next call) and its
+    // The next record: its times (valid until the next call) and its
     // first text line (empty text when it has none). End when no record is
     // left.
-    Result NextRecord(const WholeTimeFields*& whole, ContentLine& first);
+    Result NextRecord(const SubtitleTimes*& times, ContentLine& first);
     // The record's next text line; End after its last.
     Result NextText(ContentLine& line);
 
     std::int64_t LinesRead() const { return linesRead_; }
+    // The line number of a text line just handed out.
+    std::int64_t LineOf(const ContentLine& line) const { return line.isFeedLine ? linesRead_ : line.number; }
+    std::int64_t Subtitles() const { return subtitles_; }
     // The time line of the record handed out last.
     std::int64_t TimeLineNumber() const { return recordLine_; }
-    // The line number of a text line just handed out.
-    std::int64_t LineOf(const ContentLine& line) const { return line.isFeedLine ? linesRead_ : givenLine_; }
-    std::int64_t Subtitles() const { return subtitles_; }
 
 private:
     struct KeptLine {
@@ -75,8 +78,10 @@ private:
     [[gnu::noinline]] Result FindRecord();
     Result SkipRecord();
     Start RecordStartsAt(ContentLine& line, std::int64_t number, bool labelAllowed);
-    Result TimeLineAhead(bool labelAllowed, bool& found);
-    bool TakeTimeLine(std::string_view line, std::int64_t number);
+    Result TimeLineAhead(bool labelAllowed, TimeShape& found);
+    TimeShape TakeTimeLine(std::string_view line, std::int64_t number);
+    void NoteSlips(unsigned slips, std::int64_t number);
+    static bool IsTime(TimeShape shape) { return shape == TimeShape::Usual || shape == TimeShape::Other; }
     void Note(ReadingNote note, std::int64_t line, std::string_view detail = {}) {
         if (notes_) notes_->Note(note, line, detail);
     }
@@ -88,7 +93,11 @@ private:
     std::deque<KeptLine> putBack_;  // lines looked at ahead, to be taken again
     std::string taken_;             // the put-back line taken last
     std::string candidate_;         // a digit line while it is looked past
-    char shortCounter_[16];
+    // The usual counter in a few bytes, by turns: the last record's stays
+    // while the next one is looked at, and is read as a number only when
+    // asked for (LastCounter).
+    char shortCounters_[2][16];
+    int shortIndex_ = 0;
     std::string label_;
     // The record found while ending the text before it.
     bool recordAhead_ = false;
@@ -96,11 +105,31 @@ private:
     // by turns, so that the first stay where they were read until the next
     // record (a copy loaded right after the small stores that made it
     // would wait for them).
-    WholeTimeFields times_[2]{};
+    SubtitleTimes times_[2]{};
     int aheadIndex_ = 0;
-    WholeTimeFields& Ahead() { return times_[aheadIndex_]; }
+    SubtitleTimes& Ahead() { return times_[aheadIndex_]; }
     std::int64_t aheadLine_ = 0;    // its time line
+    std::string_view aheadText_;    // ... as read, until the next line is taken
+    std::int64_t unreadLine_ = 0;   // a time line found ahead that does not read
     std::int64_t recordLine_ = 0;   // the time line of the record handed out
+    // The counter of the last record that had one: a number line right
+    // before a time line, without a blank line before it, counts only
+    // above it (files skip and restart their numbers; a text may hold a
+    // year).
+    std::uint64_t lastCounter_ = 0;
+    std::int64_t slipsNotedAt_ = 0;  // the line whose slips were told last
+    // The size of the last counter when it stands in the turn of
+    // shortCounters_ not in use, not yet read as lastCounter_; 0 when not.
+    std::size_t lastCounterShort_ = 0;
+    std::uint64_t LastCounter() {
+        if (lastCounterShort_ > 0)
+            SetLastCounter(CounterValue(std::string_view(shortCounters_[shortIndex_ ^ 1], lastCounterShort_)));
+        return lastCounter_;
+    }
+    void SetLastCounter(std::uint64_t counter) {
+        lastCounter_ = counter;
+        lastCounterShort_ = 0;
+    }
     // Within a record's text.
     bool textEnded_ = true;
     bool atTextStart_ = false;
@@ -108,8 +137,6 @@ private:
     bool blankPending_ = false;  // a blank line after the text's last line so far
     bool blankToGive_ = false;   // ... kept inside the text: handed out before held_
     ContentLine held_;
-    std::int64_t heldLine_ = 0;
-    std::int64_t givenLine_ = 0;  // of the last text line handed out that is a copy
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
 };
 
@@ -119,7 +146,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::Take(ContentLine& li
         taken_ = std::move(putBack_.front().text);
         number = putBack_.front().number;
         putBack_.pop_front();
-        line = ContentLine{taken_, false};
+        line = ContentLine{taken_, false, number};
         return Result::Line;
     }
     Result read = feed_.NextLine(line.text);
@@ -135,25 +162,44 @@ void ContentReading<Feed>::PutBack(std::string_view text, std::int64_t number) {
     putBack_.push_front(std::move(kept));
 }
 
+// A time line read is the next record's; its slips are told.
 template <class Feed>
-bool ContentReading<Feed>::TakeTimeLine(std::string_view line, std::int64_t number) {
-    TimeShape shape = ReadTimeLineByContent(line, Ahead());
-    if (shape == TimeShape::None) return false;
-    if (shape == TimeShape::Other) Note(ReadingNote::OtherTimeShape, number);
+TimeShape ContentReading<Feed>::TakeTimeLine(std::string_view line, std::int64_t number) {
+    unsigned slips = 0;
+    const TimeShape shape = ReadTimeLineByContent(line, Ahead(), slips);
+    if (!IsTime(shape)) return shape;
+    if (slips != 0) NoteSlips(slips, number);
     recordAhead_ = true;
     aheadLine_ = number;
-    return true;
+    aheadText_ = line;
+    return shape;
 }
 
 template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const WholeTimeFields*& whole,
+void ContentReading<Feed>::NoteSlips(unsigned slips, std::int64_t number) {
+    // A time line looked at ahead and taken again later is told once.
+    if (number == slipsNotedAt_) return;
+    slipsNotedAt_ = number;
+    static constexpr struct {
+        unsigned slip;
+        ReadingNote note;
+    } kNotes[] = {{kArrowSlip, ReadingNote::ArrowSlip},       {kSeparatorSlip, ReadingNote::SeparatorSlip},
+                  {kWidthSlip, ReadingNote::WidthSlip},       {kNoHoursSlip, ReadingNote::NoHoursSlip},
+                  {kNoMillisecondsSlip, ReadingNote::NoMillisecondsSlip}, {kLetterOSlip, ReadingNote::LetterOSlip}};
+    static_assert(sizeof kNotes / sizeof *kNotes == kTimeSlipKinds);
+    for (const auto& n : kNotes)
+        if (slips & n.slip) Note(n.note, number);
+}
+
+template <class Feed>
+typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const SubtitleTimes*& times,
                                                                       ContentLine& first) {
     if (!recordAhead_) {
         Result found = FindRecord();
         if (found != Result::Line) return found;
     }
     recordAhead_ = false;
-    whole = &times_[aheadIndex_];
+    times = &times_[aheadIndex_];
     aheadIndex_ ^= 1;
     const std::int64_t timeLine = recordLine_ = aheadLine_;
     ++subtitles_;
@@ -206,11 +252,11 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
     }
     const std::int64_t counterNumber = ++linesRead_;
     if (IsCounterLine(next)) {
-        // Kept while the time line is read: the usual counter in a few bytes here.
+        // Kept while the time line is read.
         std::string_view counter;
-        if (next.size() <= sizeof shortCounter_) {
-            std::memcpy(shortCounter_, next.data(), next.size());
-            counter = std::string_view(shortCounter_, next.size());
+        if (next.size() <= sizeof shortCounters_[0]) {
+            std::memcpy(shortCounters_[shortIndex_], next.data(), next.size());
+            counter = std::string_view(shortCounters_[shortIndex_], next.size());
         } else {
             candidate_.assign(next);
             counter = candidate_;
@@ -219,7 +265,14 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
         if (read == Result::Error) return read;
         if (read == Result::Line) {
             ++linesRead_;
-            if (ReadUsualTimeLine(next, Ahead())) {
+            if (ReadUsualTimeLine(next, Ahead().whole)) {
+                Ahead().negative = 0;
+                if (counter.data() == shortCounters_[shortIndex_]) {
+                    lastCounterShort_ = counter.size();
+                    shortIndex_ ^= 1;
+                } else {
+                    SetLastCounter(CounterValue(counter));
+                }
                 recordAhead_ = true;
                 aheadLine_ = linesRead_;
                 textEnded_ = true;
@@ -245,7 +298,6 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(Conten
     if (blankToGive_) {
         blankToGive_ = false;
         line = held_;
-        givenLine_ = heldLine_;
         return Result::Line;
     }
     for (;;) {
@@ -285,50 +337,75 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(Conten
             blankPending_ = false;
             blankToGive_ = true;
             held_ = line;
-            heldLine_ = number;
             line = ContentLine{};
         }
-        givenLine_ = number;
         return Result::Line;
     }
 }
 
-// Whether `line`, a line of a text that begins with a digit, starts the
-// next record: a time line, or a counter line that a time line follows
-// (after a blank line, also one label line later). If not, `line` is
-// given back as it was, and whatever was looked at after it is taken
-// again next.
+// Whether `line`, a line of a text that may be a counter or a time line,
+// starts the next record: a time line (also one whose times do not read,
+// which is left for FindRecord to tell), or a counter line that a time
+// line follows (after a blank line, also one label line later). Without a
+// blank line before it, a counter line counts only above the counter
+// before it; else it stays in the text. If not, `line` is given back as it
+// was, and whatever was looked at after it is taken again next.
 template <class Feed>
 typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(ContentLine& line,
                                                                           std::int64_t number,
                                                                           bool labelAllowed) {
     // A counter line, the usual case, is never a time line as well.
     if (!IsCounterLine(line.text)) {
-        if (!TakeTimeLine(line.text, number)) return Start::NotRecord;
-        Note(ReadingNote::NoCounterLine, number);
+        const TimeShape shape = TakeTimeLine(line.text, number);
+        if (shape == TimeShape::None) return Start::NotRecord;
+        if (shape == TimeShape::Unreadable) {
+            PutBack(line.text, number);
+        } else {
+            Note(ReadingNote::NoCounterLine, number);
+        }
         return Start::Record;
     }
     candidate_.assign(line.text);
-    bool found = false;
+    TimeShape found = TimeShape::None;
     if (TimeLineAhead(labelAllowed, found) == Result::Error) return Start::Error;
-    if (found) return Start::Record;
-    line = ContentLine{candidate_, false};
+    if (found == TimeShape::Unreadable) {
+        PutBack(aheadText_, unreadLine_);
+        PutBack(candidate_, number);
+        return Start::Record;
+    }
+    if (IsTime(found)) {
+        const std::uint64_t counter = CounterValue(candidate_);
+        if (labelAllowed || counter > LastCounter()) {
+            SetLastCounter(counter);
+            return Start::Record;
+        }
+        // A number of the text: its time line is taken again, as a record's without counter.
+        recordAhead_ = false;
+        PutBack(aheadText_, aheadLine_);
+        Note(ReadingNote::NumberKeptAsText, number);
+    } else if (labelAllowed) {
+        Note(ReadingNote::NumberLineInText, number);
+    }
+    line = ContentLine{candidate_, false, number};
     return Start::NotRecord;
 }
 
 // After a counter line (or a line in its place): whether its time line
 // comes next, or, with `labelAllowed`, one line later. What is looked at
-// is put back when it is not.
+// is put back when it is not, except a line shaped like a time line that
+// does not read (Unreadable), which is left at aheadText_ and unreadLine_.
 template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool labelAllowed, bool& found) {
+typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool labelAllowed, TimeShape& found) {
     ContentLine next;
     std::int64_t nextNumber = 0;
     Result read = Take(next, nextNumber);
     if (read != Result::Line) return read;
-    if (TakeTimeLine(next.text, nextNumber)) {
-        found = true;
-        return read;
+    found = TakeTimeLine(next.text, nextNumber);
+    if (found == TimeShape::Unreadable) {
+        aheadText_ = next.text;
+        unreadLine_ = nextNumber;
     }
+    if (found != TimeShape::None) return read;
     if (!labelAllowed || IsBlankLine(next.text)) {
         PutBack(next.text, nextNumber);
         return read;
@@ -339,9 +416,9 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool l
     read = Take(after, afterNumber);
     if (read == Result::Error) return read;
     if (read == Result::Line) {
-        if (TakeTimeLine(after.text, afterNumber)) {
+        if (IsTime(TakeTimeLine(after.text, afterNumber))) {
             Note(ReadingNote::LabelLineSkipped, nextNumber, label_);
-            found = true;
+            found = TimeShape::Other;
             return read;
         }
         PutBack(after.text, afterNumber);
@@ -372,20 +449,35 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::FindRecord() {
         inBlankRun = false;
         extraBlanksNoted_ = false;
         const bool counter = IsCounterLine(line.text);
-        if (!counter && TakeTimeLine(line.text, number)) {
-            Note(ReadingNote::NoCounterLine, number);
-            return Result::Line;
-        }
-        candidate_.assign(line.text);
-        bool found = false;
-        read = TimeLineAhead(counter, found);
-        if (read == Result::Error) return read;
-        if (found) {
-            if (!counter) {
-                Note(ReadingNote::LabelLineSkipped, number, candidate_);
-                Note(ReadingNote::NoCounterLine, aheadLine_);
+        TimeShape found = TimeShape::None;
+        if (!counter) {
+            found = TakeTimeLine(line.text, number);
+            if (IsTime(found)) {
+                Note(ReadingNote::NoCounterLine, number);
+                return Result::Line;
             }
-            return Result::Line;
+        }
+        if (found == TimeShape::None) {
+            candidate_.assign(line.text);
+            read = TimeLineAhead(counter, found);
+            if (read == Result::Error) return read;
+            if (IsTime(found)) {
+                if (!counter) {
+                    Note(ReadingNote::LabelLineSkipped, number, candidate_);
+                    Note(ReadingNote::NoCounterLine, aheadLine_);
+                } else {
+                    SetLastCounter(CounterValue(candidate_));
+                }
+                return Result::Line;
+            }
+        } else {
+            unreadLine_ = number;
+        }
+        if (found == TimeShape::Unreadable) {
+            Note(ReadingNote::TimeLineUnread, unreadLine_);
+            read = SkipRecord();
+            if (read != Result::Line) return read;
+            continue;
         }
         // The line that would be the time line, put back, tells why.
         auto hasArrow = [](std::string_view text) { return text.find("->") != std::string_view::npos; };
@@ -409,9 +501,7 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::SkipRecord() {
         Result read = Take(line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) return read;
-        WholeTimeFields unused;
-        if (MayBeCounterOrTime(line.text) &&
-            (IsCounterLine(line.text) || ReadTimeLineByContent(line.text, unused) != TimeShape::None)) {
+        if (MayBeCounterOrTime(line.text) && (IsCounterLine(line.text) || IsTimeLineByContent(line.text))) {
             PutBack(line.text, number);
             return read;
         }

@@ -14,6 +14,7 @@
 #include "reading_notes.h"
 #include "retiming.h"
 #include "srt_line_kinds.h"
+#include "subtitle_frames.h"
 #include "subtitle_head.h"
 #include "text_stream.h"
 #include "time_codes.h"
@@ -39,11 +40,13 @@ std::size_t BlockSizeFor(std::int64_t inputSize) {
 // also in a form that looks for where the layout gets it out of step.
 enum class Reading { Position, CheckedPosition, Content };
 
-class RecordRun {
+class RecordRun : private TextReader::LoneCrListener {
 public:
+    // `decoded`: the decoding the input comes from, whose replacements are
+    // told at their lines; null when there is none.
     RecordRun(ByteSource& input, std::int64_t inputSize, ByteSink& firstPart, SecondPartOpener& secondPart,
-              ConvertHost& host, const RecordRunSettings& settings)
-        : reader_(input, BlockSizeFor(inputSize)),
+              ConvertHost& host, const RecordRunSettings& settings, DecodingSource* decoded = nullptr)
+        : reader_(input, BlockSizeFor(inputSize), settings.options.reading == RecordReading::ByContent),
           writer_(firstPart, BlockSizeFor(inputSize)),
           secondPart_(secondPart),
           host_(host),
@@ -53,7 +56,10 @@ public:
           nextPercentAt_(inputSize_ > 0 ? 0 : kNever),
           splitThreshold_(settings.splitThreshold),
           interrupted_(InterruptionFlag(settings.options)),
-          retiming_(settings.options.retiming) {}
+          retiming_(settings.options.retiming),
+          decoded_(settings.options.notes != nullptr ? decoded : nullptr) {
+        NextEventAfterReplacements();
+    }
 
     RunEnd Run();
 
@@ -70,7 +76,10 @@ private:
     template <Reading R>
     RunEnd WriteSubtitle();
     template <Reading R>
-    std::string_view LineText() const;
+    [[gnu::always_inline]] std::string_view LineText();
+    [[gnu::noinline]] std::string_view TextWithoutNuls(std::string_view text);
+    [[gnu::noinline]] bool KeepFrames(SubtitleFrames frames);
+    void NoteTimes(const SubtitleTimes& times);
     template <Reading R>
     bool LinePadded() const;
     // The lines of the reading by content, read straight into where the
@@ -80,6 +89,7 @@ private:
         RecordRun& run;
         TextReader::Result NextLine(std::string_view& line) { return run.ReadRecordLine(line); }
     };
+    void LoneCrEndsLine() override;
     // A line followed by the progress. Inline in every reading, as it runs
     // for every line.
     [[gnu::always_inline]] TextReader::Result ReadRecordLine(std::string_view& line);
@@ -97,6 +107,8 @@ private:
     void NoteMovedTimes();
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
+    [[gnu::noinline]] void AtPositionEvent(std::int64_t position);
+    void NextEventAfterReplacements();
     bool Interrupted() const { return interrupted_ != 0; }
     // The checks of the checked reading by position: the usual line is
     // told at once, the rest apart.
@@ -121,6 +133,9 @@ private:
     std::int32_t percent_ = 0;
     static constexpr std::int64_t kNever = INT64_MAX;
     std::int64_t nextPercentAt_;
+    // The next position at which a percentage is due or a replacement of
+    // the decoding was passed: the one test made after every read.
+    std::int64_t nextEventAt_ = 0;
     std::string_view line_;  // the last line read, without its end; valid until the next read
     std::string rewritten_;     // a text line as the text filter gave it
     // The characters the text filter could not write, and the first line
@@ -141,10 +156,15 @@ private:
     std::int64_t movedBeyond_ = 0;
     std::int64_t firstBeforeZeroLine_ = 0;
     std::int64_t firstBeyondLine_ = 0;
+    DecodingSource* const decoded_;
     // The reading by content, and the line it gave last.
     Feed feed_{*this};
     std::optional<ContentReading<Feed>> content_;
     ContentLine contentLine_;
+    std::string withoutNuls_;         // a text line whose NUL bytes were dropped
+    const bool notesOnTimes_ = options_.notes != nullptr && options_.notes->WantsRemarks();
+    std::int64_t subtitlesSkipped_ = 0;
+    std::int64_t previousStart_ = INT64_MIN;  // in milliseconds, for the notes on the order of times
     // The checked reading by position: lines and subtitles so far.
     std::int64_t lineNumber_ = 0;
     std::int64_t subtitleNumber_ = 0;
@@ -185,9 +205,11 @@ RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
         return options_.notes ? ReadRecords<Reading::CheckedPosition>() : ReadRecords<Reading::Position>();
     content_.emplace(feed_, options_.notes);
+    reader_.TellLoneCrs(this);
     RunEnd end = ReadRecords<Reading::Content>();
-    if (end == RunEnd::Converted && content_->Subtitles() == 0 && content_->LinesRead() > 0)
-        return RunEnd::NoSubtitle;
+    // An input without a subtitle to write (empty, or only a mark) keeps
+    // whatever stands under the output's name.
+    if (end == RunEnd::Converted && content_->Subtitles() == subtitlesSkipped_) return RunEnd::NoSubtitle;
     return end;
 }
 
@@ -212,21 +234,27 @@ RunEnd RecordRun::ReadRecords() {
 // and the next record is looked for.
 template <Reading R>
 TextReader::Result RecordRun::NextRecord() {
-    for (;;) {
-        if constexpr (R == Reading::Content) {
-            const WholeTimeFields* times = nullptr;
+    if constexpr (R == Reading::Content) {
+        for (;;) {
+            const SubtitleTimes* times = nullptr;
             TextReader::Result read = content_->NextRecord(times, contentLine_);
             if (read != TextReader::Result::Line) return read;
-            if (!retiming_) {
-                FramesOfWholeTimeLine(*times, decomposedRate_, startFrame_, endFrame_);
+            if (notesOnTimes_) [[unlikely]] NoteTimes(*times);
+            if (!retiming_) [[likely]] {
+                const SubtitleFrames frames = FramesOfSubtitle(*times, decomposedRate_, startFrame_, endFrame_);
+                if (frames == SubtitleFrames::Kept) [[likely]]
+                    return read;
+                if (KeepFrames(frames)) return read;
+            } else if (KeepsMovedFrames(SignedMillisecondsOf(*times, false), SignedMillisecondsOf(*times, true),
+                                        content_->TimeLineNumber())) {
                 return read;
             }
-            if (KeepsMovedFrames(MillisecondsOf(&(*times)[0]), MillisecondsOf(&(*times)[4]),
-                                 content_->TimeLineNumber()))
-                return read;
+            ++subtitlesSkipped_;
             read = SkipText<R>();
             if (read != TextReader::Result::End) return read;
-        } else {
+        }
+    } else {
+        for (;;) {
             TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
             if (read != TextReader::Result::Line) return read;
             if constexpr (R == Reading::CheckedPosition) CheckCounterLine();
@@ -326,14 +354,58 @@ TextReader::Result RecordRun::ReadPositionLine() {
 
 // The text of the line just given: by position, the reader's line; by
 // content, a line that may also be a copy kept by the reading.
+// By content a NUL byte is dropped and the text after it kept; by
+// position it ends the text, as the window's reading has it.
 template <Reading R>
-std::string_view RecordRun::LineText() const {
+inline std::string_view RecordRun::LineText() {
     if constexpr (R == Reading::Content) {
-        if (contentLine_.isFeedLine) return TextOf(contentLine_.text);
-        return TextBeforeNul(contentLine_.text);
+        const std::string_view text = contentLine_.text;
+        if (contentLine_.isFeedLine && !reader_.LineMayHoldNul()) return text;
+        return text.find('\0') == std::string_view::npos ? text : TextWithoutNuls(text);
     } else {
         return TextOf(line_);
     }
+}
+
+std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
+    withoutNuls_.clear();
+    for (char c : text)
+        if (c != '\0') withoutNuls_ += c;
+    if (options_.notes) {
+        const std::int64_t line = contentLine_.isFeedLine ? content_->LinesRead() : contentLine_.number;
+        options_.notes->Note(ReadingNote::NulInText, line, {});
+    }
+    contentLine_.isFeedLine = false;  // no longer the reader's padded line
+    return withoutNuls_;
+}
+
+// What the rule for times without a frame makes of a subtitle that is not
+// kept as it is, told; false when it is skipped.
+bool RecordRun::KeepFrames(SubtitleFrames frames) {
+    static constexpr ReadingNote kNotes[] = {ReadingNote::StartsBeforeZero, ReadingNote::StartsBeforeZero,
+                                             ReadingNote::EndsBeforeZero, ReadingNote::BeyondLastFrame};
+    if (options_.notes)
+        options_.notes->Note(kNotes[static_cast<int>(frames)], content_->TimeLineNumber(), {});
+    return frames == SubtitleFrames::StartAtZero;
+}
+
+// A line that a lone CR ended, the one the feed is about to hand out.
+void RecordRun::LoneCrEndsLine() {
+    if (options_.notes && content_) options_.notes->Note(ReadingNote::LoneCrLineEnd, content_->LinesRead() + 1, {});
+}
+
+// The text of a subtitle that is skipped: read, not written.
+
+// Times that read but are odd: told, never changed.
+void RecordRun::NoteTimes(const SubtitleTimes& times) {
+    const auto& w = times.whole;
+    const std::int64_t start = SignedMillisecondsOf(times, false);
+    const std::int64_t end = SignedMillisecondsOf(times, true);
+    const std::int64_t line = content_->TimeLineNumber();
+    if (w[1] > 59 || w[2] > 59 || w[5] > 59 || w[6] > 59) options_.notes->Note(ReadingNote::FieldOver59, line, {});
+    if (end < start) options_.notes->Note(ReadingNote::EndBeforeStart, line, {});
+    if (start < previousStart_) options_.notes->Note(ReadingNote::StartBeforePrevious, line, {});
+    previousStart_ = start;
 }
 
 template <Reading R>
@@ -358,19 +430,38 @@ RunEnd RecordRun::Ended(TextReader::Result read) const {
 // done only when the percentage moves on, not for every line.
 // An unmeasured size, or 100 reached, puts the next position out of reach.
 void RecordRun::ReportProgress() {
-    std::int64_t position = reader_.Position();
+    const std::int64_t position = reader_.Position();
+    if (position >= nextEventAt_) AtPositionEvent(position);
+    host_.SetProgress(percent_);
+}
+
+// A replacement the reading has passed stands in the line just read, the
+// one the reading by content is about to count.
+void RecordRun::AtPositionEvent(std::int64_t position) {
     if (position >= nextPercentAt_) {
         percent_ = static_cast<std::int32_t>(std::min<std::int64_t>(position * 100 / inputSize_, 100));
         // The first position that gives the next percentage: ceil((p + 1) × size ÷ 100).
         nextPercentAt_ = percent_ < 100 ? ((percent_ + 1) * inputSize_ + 99) / 100 : kNever;
     }
-    host_.SetProgress(percent_);
+    std::int64_t at = 0;
+    while (decoded_ && decoded_->NextReplacement(at) && at < position) {
+        decoded_->DropReplacement();
+        const std::int64_t line = content_ ? content_->LinesRead() + 1 : 1;
+        options_.notes->Note(ReadingNote::InvalidSequence, line, {});
+    }
+    NextEventAfterReplacements();
+}
+
+void RecordRun::NextEventAfterReplacements() {
+    nextEventAt_ = nextPercentAt_;
+    std::int64_t at = 0;
+    if (decoded_ && decoded_->NextReplacement(at)) nextEventAt_ = std::min(nextEventAt_, at + 1);
 }
 
 // After NextRecord: the line given holds the record's first text line.
 template <Reading R>
 RunEnd RecordRun::WriteSubtitle() {
-    std::string_view text = LineText<R>();
+    std::string_view text = LineText<R>();  // before LinePadded: it may copy the line
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
         if (switched != RunEnd::Converted) return switched;
@@ -384,7 +475,8 @@ RunEnd RecordRun::WriteSubtitle() {
         if (read == TextReader::Result::Error) return RunEnd::ReadFailed;
         if (read == TextReader::Result::End) break;
         writer_.WriteCharacter('|');
-        WriteText(LineText<R>(), LinePadded<R>());
+        const std::string_view further = LineText<R>();
+        WriteText(further, LinePadded<R>());
         // By content, every read has been followed by the progress already.
         if constexpr (R != Reading::Content) ReportProgress();
     }
@@ -501,17 +593,20 @@ RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& first
                       SecondPartOpener& secondPart, ConvertHost& host, const RecordRunSettings& settings) {
     const RunOptions& options = settings.options;
     if (options.reading == RecordReading::ByPosition) {
-        RecordRun run(input, inputSize, firstPart, secondPart, host, settings);
+        // The window's reading: UTF-16 and UTF-32 text with a mark and CR-only
+        // line ends decoded, every other input byte for byte.
+        DecodingSource decoded(input, DecodingSource::kLookAhead, DecodingRule::Window);
+        decoded.LookAtStart();
+        RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart, host,
+                      settings);
         return run.Run();
     }
     // By content the text is read decoded, its progress counted in decoded bytes.
     DecodingSource decoded(input);
+    if (options.notes) decoded.KeepReplacements();
     decoded.LookAtStart();
     NoteStartFindings(decoded.Findings(), options.notes);
     RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart, host,
-                  settings);
-    RunEnd end = run.Run();
-    if (options.notes && decoded.Findings().invalidSequences > 0)
-        options.notes->Note(ReadingNote::InvalidSequences, 1, std::to_string(decoded.Findings().invalidSequences));
-    return end;
+                  settings, &decoded);
+    return run.Run();
 }

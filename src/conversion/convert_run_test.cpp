@@ -38,7 +38,8 @@ TEST(ConvertRecords, RecordsBecomeFrameLines) {
         {"extended precision", "1\n00:00:00,200 --> 00:00:02,120\nA\n", 25, "{4}{52}A\r\n"},
         {"empty input", "", 25, ""},
         {"cut before its text", "1\n00:00:01,000 --> 00:00:02,000\n", 25, ""},
-        {"only CR bytes", "\r\r\r\r", 25, ""},
+        // Lines that end in CR alone, as four LFs read: the first record's text blank.
+        {"only CR bytes", "\r\r\r\r", 25, "{0}{0}\r\n"},
         {"blank first text line",
          "1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
          "3\n00:00:05,000 --> 00:00:06,000\nC\n",

@@ -50,7 +50,7 @@ bool FirstLineIsUtf16(const Byte* bytes, std::size_t size, bool little) {
 }
 
 // The encoding of an input that starts with `bytes`, and the size of its mark.
-TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark) {
+TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark, DecodingRule rule) {
     const struct {
         std::string_view bytes;
         TextEncoding encoding;
@@ -62,20 +62,25 @@ TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark) 
         {"\xEF\xBB\xBF"sv, TextEncoding::Utf8},
     };
     const std::string_view start(reinterpret_cast<const char*>(bytes), size);
+    const bool window = rule == DecodingRule::Window;
     for (const auto& m : marks) {
+        if (window && m.encoding == TextEncoding::Utf8) continue;
         if (start.substr(0, m.bytes.size()) == m.bytes) {
             mark = m.bytes.size();
             return m.encoding;
         }
     }
     mark = 0;
+    if (window) return TextEncoding::Bytes;
     if (FirstLineIsUtf16(bytes, size, true)) return TextEncoding::Utf16LittleEndian;
     if (FirstLineIsUtf16(bytes, size, false)) return TextEncoding::Utf16BigEndian;
     return TextEncoding::Bytes;
 }
 
 // The line ends of a text's start (`complete`: the whole input), by the rule in the header.
-bool LinesEndInCr(const char* text, std::size_t size, bool complete) {
+bool LinesEndInCr(const char* text, std::size_t size, bool complete, DecodingRule rule) {
+    if (rule == DecodingRule::Window)
+        return std::memchr(text, kLf, size) == nullptr && std::count(text, text + size, kCr) >= 2;
     std::int64_t loneCrs = 0;
     std::int64_t lfs = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -102,8 +107,8 @@ const char* EncodingName(TextEncoding encoding) {
     return "?";
 }
 
-DecodingSource::DecodingSource(ByteSource& raw, std::size_t lookAhead)
-    : source_(raw), lookAhead_(std::max<std::size_t>(lookAhead, 4)) {}
+DecodingSource::DecodingSource(ByteSource& raw, std::size_t lookAhead, DecodingRule rule)
+    : source_(raw), lookAhead_(std::max<std::size_t>(lookAhead, 4)), rule_(rule) {}
 
 std::int64_t DecodingSource::DecodedSizeOf(std::int64_t rawSize) const {
     switch (findings_.encoding) {
@@ -122,16 +127,16 @@ void DecodingSource::LookAtStart() {
     while (rawEnd_ < lookAhead_ && !ended_ && !failed_) ReadRaw();
 
     std::size_t mark = 0;
-    findings_.encoding = EncodingOf(reinterpret_cast<const Byte*>(raw_.get()), rawEnd_, mark);
+    findings_.encoding = EncodingOf(reinterpret_cast<const Byte*>(raw_.get()), rawEnd_, mark, rule_);
     findings_.byteOrderMark = mark > 0;
     rawBegin_ = mark;
 
     if (Decodes()) {
         text_.reset(new char[TextCapacity(lookAhead_)]);
         Convert();
-        findings_.crOnlyLineEnds = LinesEndInCr(text_.get(), textEnd_, ended_);
+        findings_.crOnlyLineEnds = LinesEndInCr(text_.get(), textEnd_, ended_, rule_);
     } else {
-        findings_.crOnlyLineEnds = LinesEndInCr(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, ended_);
+        findings_.crOnlyLineEnds = LinesEndInCr(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, ended_, rule_);
         if (findings_.crOnlyLineEnds) {
             text_.reset(new char[TextCapacity(lookAhead_)]);
             Convert();
@@ -180,6 +185,7 @@ void DecodingSource::ReadRaw() {
 
 bool DecodingSource::Refill() {
     do {  // again when all that came was a CR held back
+        textStart_ += static_cast<std::int64_t>(textEnd_);
         textEnd_ = 0;
         std::size_t held = 0;
         if (heldCr_) {
@@ -202,6 +208,7 @@ void DecodingSource::Convert() {
     const Byte* const end = reinterpret_cast<const Byte*>(raw_.get()) + rawEnd_;
     char* out = text_.get() + textEnd_;
     auto replace = [&] {
+        if (keepReplacements_) replacementsAt_.push_back(textStart_ + (out - text_.get()));
         out = PutUtf8(out, kReplacement);
         ++findings_.invalidSequences;
     };

@@ -33,17 +33,26 @@
 // them stays as it is). Otherwise LF and CR LF pass
 // unchanged, and so does a lone CR, which the text reader drops.
 //
+// The window's reading by position asks for less (DecodingRule::Window):
+// only a file that begins with a UTF-16 or UTF-32 mark is decoded (a UTF-8
+// mark and a file without mark pass as bytes), and lone CRs become LFs only
+// when the look-ahead holds at least two CRs and no LF at all, so that
+// every file with LF or CR LF ends reads byte for byte as ever.
+//
 // Ctrl-Z and NUL pass like any other character (U+001A as 1A, U+0000 as 00).
 // Memory is two fixed buffers, whatever the size of the input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "byte_io.h"
 
 enum class TextEncoding { Bytes, Utf8, Utf16LittleEndian, Utf16BigEndian, Utf32LittleEndian, Utf32BigEndian };
+
+enum class DecodingRule { ByContent, Window };
 
 // For messages: "UTF-8", "UTF-16 (little-endian)", "UTF-32 (big-endian)"...
 const char* EncodingName(TextEncoding encoding);
@@ -62,7 +71,8 @@ public:
     static constexpr std::size_t kSniffUnits = 256;
 
     // Reads `raw`, looking `lookAhead` bytes ahead (at least 4) and at most that much at a time.
-    explicit DecodingSource(ByteSource& raw, std::size_t lookAhead = kLookAhead);
+    explicit DecodingSource(ByteSource& raw, std::size_t lookAhead = kLookAhead,
+                            DecodingRule rule = DecodingRule::ByContent);
     DecodingSource(const DecodingSource&) = delete;
     DecodingSource& operator=(const DecodingSource&) = delete;
 
@@ -81,6 +91,19 @@ public:
     // found, so once the start has been looked at.
     std::int64_t DecodedSizeOf(std::int64_t rawSize) const;
 
+    // Where in the decoded text the U+FFFD replacements stand that the
+    // reader has not been told of: the offset of the first, in decoded
+    // bytes from the start; false when there is none. Kept only from the
+    // decoded text not yet handed out, so a few at most.
+    bool NextReplacement(std::int64_t& offset) const {
+        if (replacementsAt_.empty()) return false;
+        offset = replacementsAt_.front();
+        return true;
+    }
+    void DropReplacement() { replacementsAt_.pop_front(); }
+    // Whether to keep them at all: only a reader that drops them may ask.
+    void KeepReplacements() { keepReplacements_ = true; }
+
 private:
     bool Decodes() const { return findings_.encoding > TextEncoding::Utf8; }
     bool Buffered() const { return Decodes() || findings_.crOnlyLineEnds; }
@@ -92,6 +115,7 @@ private:
 
     ByteSource& source_;
     const std::size_t lookAhead_;
+    const DecodingRule rule_;
     InputFindings findings_;
     bool started_ = false;
     bool ended_ = false;   // the raw source gave 0
@@ -105,6 +129,9 @@ private:
     std::unique_ptr<char[]> text_;
     std::size_t textEnd_ = 0;
     bool heldCr_ = false;  // a CR ended the last text; its next byte is not known yet
+    std::int64_t textStart_ = 0;  // the decoded offset of text_[0]
+    std::deque<std::int64_t> replacementsAt_;
+    bool keepReplacements_ = false;
     const char* next_ = nullptr;  // what is ready to hand out
     std::size_t left_ = 0;
 };

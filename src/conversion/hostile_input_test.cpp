@@ -76,9 +76,8 @@ TEST_F(HostileInputTest, BinaryAndForeignFiles) {
          "1\n0:0:1,0 --> 0:0:2,0\n\xff\xfe\xc0\x80\xed\xa0\x80\n\x80\xbf\n\n", "{25}{50}\xff\xfe\xc0\x80\xed\xa0\x80|\x80\xbf\r\n"},
         // The signature's Ctrl-Z ends the text after "\x89PNG".
         {"a PNG image", kPng, ""},
-        // Each line starts with the high byte of the LF before it: every
-        // text is cut at once, and the time line reads as empty.
-        {"UTF-16 with its byte-order mark", Utf16Record(), "{0}{0}||\r\n"},
+        // Decoded, as the mark tells, before the lines are read.
+        {"UTF-16 with its byte-order mark", Utf16Record(), "{25}{50}Hi\r\n"},
         {"every byte value", AllBytes() + AllBytes() + AllBytes(),
          "{0}{0}" + OtherBytes() + "|" + OtherBytes() + "\r\n"},
     };

@@ -8,6 +8,7 @@
 
 #include "memory_io.h"
 #include "reading_notes.h"
+#include "slip_property.h"
 #include "test_support.h"
 #include "well_formed_srt.h"
 
@@ -50,6 +51,23 @@ TEST(ReadingAgreement, GeneratedWellFormedFiles) {
         const std::string srt = BuildWellFormedSrt([&] { return static_cast<std::uint8_t>(random()); });
         ASSERT_TRUE(IsWellFormedSrt(srt)) << srt;
         for (float rate : {23.976f, 25.0f, 29.97f}) ExpectSameReadings(srt, rate, "file " + std::to_string(file));
+    }
+}
+
+// One slip of each kind, in a record picked at random: every other record
+// reads as before, the slipped one as it surely means or with a note.
+TEST(ReadingAgreement, OneSlipChangesOnlyItsRecordOrIsNoted) {
+    std::mt19937 random(20261226);
+    for (int file = 0; file < 200; ++file) {
+        const std::string srt = BuildWellFormedSrt([&] { return static_cast<std::uint8_t>(random()); });
+        for (int slip = 0; slip < kSrtSlips; ++slip) {
+            const std::uint32_t pick = random();
+            for (float rate : {23.976f, 25.0f, 29.97f}) {
+                const std::string broken = SlipPropertyBroken(srt, static_cast<SrtSlip>(slip), pick, rate);
+                EXPECT_EQ(broken, "") << "file " << file << ", slip " << slip << ", pick " << pick << " at "
+                                      << rate << ":\n" << WithSlip(srt, static_cast<SrtSlip>(slip), pick).text;
+            }
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // What a run's reading of an .srt text found worth telling: subtitles it
-// had to skip, repairs that kept every subtitle, and, for the reading by
-// position, where the file's layout gets it out of step. The run reports
-// them through ReadingNotes; the caller decides what to print.
+// had to skip, lines it read as they surely mean although they were
+// written otherwise, repairs of the layout that change no time and no
+// text, and, for the reading by position, where the file's layout gets it
+// out of step. The run reports them through ReadingNotes; the caller
+// decides what to print.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +11,31 @@
 #include <string_view>
 
 enum class ReadingNote {
-    // Subtitles lost or lines dropped: always worth a warning.
+    // Subtitles lost, lines dropped or read otherwise than they stand:
+    // a warning at each place.
     NoTimeLine,          // a record whose time line never comes, skipped
-    TimeLineUnread,      // a line with "-->" that does not read as a time line, its record skipped
+    TimeLineUnread,      // a line shaped like a time line whose times do not read, its record skipped
     LabelLineSkipped,    // a line between counter and time line (detail: its text)
-    // Repairs that keep every subtitle.
+    EndsBeforeZero,      // a subtitle that ends before time zero, skipped
+    StartsBeforeZero,    // a subtitle that starts before time zero, started at frame 0
+    BeyondLastFrame,     // a subtitle with a frame beyond 2^31 - 1 at the rate, skipped
+    NumberLineInText,    // a number after a blank line inside a text, no time line after it: kept as text
+    // What an option did to the text or the times, told once for the run.
+    CharactersReplaced,  // characters the output's code page lacks, at the first (detail: how many)
+    TextUndecodable,     // a text line that does not read as UTF-8; the run stops there
+    MovedBeforeZero,     // times moved before zero (retiming.h), at the first (detail: how many of each kind)
+    MovedBeyondLastFrame,  // moved beyond the last frame number, skipped (detail: how many)
+    NumberKeptAsText,    // a number right before a time line, not above the counter before it: kept as text
+    // Slips in how a time line or a text is written, each read as it surely
+    // means: one warning per kind, at its first line, with how many lines.
+    ArrowSlip,           // detail: the arrow as written
+    SeparatorSlip,
+    WidthSlip,
+    NoHoursSlip,
+    NoMillisecondsSlip,
+    LetterOSlip,
+    NulInText,           // NUL bytes dropped from a text line, the text after them kept
+    // Repairs that keep every subtitle and change no time and no text.
     LeadingBlankLines,   // blank lines before the first subtitle
     ExtraBlankLines,     // two or more blank lines between subtitles
     SpacesInBlankLine,   // a blank line holding spaces or tabs
@@ -22,25 +44,22 @@ enum class ReadingNote {
     BlankLineInText,     // a blank line kept inside a subtitle's text
     BlankLineBeforeText, // a blank line between a time line and its text, dropped
     EmptyText,           // a subtitle without text, written as its frames alone
-    OtherTimeShape,      // a time line with "." or ":" before the milliseconds, fewer digits or none
     Encoding,            // the text was decoded (detail: the encoding's name)
-    CrOnlyLineEnds,      // lines that end in CR alone
-    InvalidSequences,    // bytes that do not decode, written as U+FFFD (detail: how many)
-    // Written in another encoding (a text filter that recodes).
-    CharactersReplaced,  // characters the output's code page lacks, at the first (detail: how many)
-    TextUndecodable,     // a text line that does not read as UTF-8; the run stops there
-    // Times moved before their frames (retiming.h), at the first time line
-    // of each kind.
-    MovedBeforeZero,       // detail: how many, skipped and started at frame 0
-    MovedBeyondLastFrame,  // skipped (detail: how many)
+    CrOnlyLineEnds,      // lines that end in CR alone throughout the start
+    LoneCrLineEnd,       // a line that ends in a CR alone
+    InvalidSequence,     // bytes that do not decode, written as U+FFFD
+    // Times that are odd but read as they stand: told by --check, which
+    // they do not fail.
+    EndBeforeStart,
+    StartBeforePrevious,
+    FieldOver59,         // minutes or seconds over 59
     // The reading by position, at the first line where the layout puts it
     // out of step (detail: why).
     PositionOutOfStep,
 };
 
-// True for the notes of subtitles that are lost or lines that are dropped,
-// which are told even without being asked for.
-bool IsWarning(ReadingNote note);
+enum class NoteKind { Warning, CountedWarning, Repair, Remark };
+NoteKind KindOfNote(ReadingNote note);
 
 // How a note reads in a message, after "FILE:LINE: ".
 std::string DescribeNote(ReadingNote note, std::string_view detail);
@@ -51,4 +70,7 @@ public:
     // `line` counts the lines of the text as read, from 1; `detail` is
     // valid for the call only (empty when the note has none).
     virtual void Note(ReadingNote note, std::int64_t line, std::string_view detail) = 0;
+    // Whether the remarks are wanted: looking for them costs a conversion
+    // some time on every subtitle.
+    virtual bool WantsRemarks() const { return true; }
 };

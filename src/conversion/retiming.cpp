@@ -46,6 +46,12 @@ std::int64_t MillisecondsOf(const std::uint32_t* time) {
     return ((static_cast<std::int64_t>(time[0]) * 60 + time[1]) * 60 + time[2]) * 1000 + time[3];
 }
 
+std::int64_t SignedMillisecondsOf(const SubtitleTimes& times, bool end) {
+    const std::int64_t size = MillisecondsOf(&times.whole[end ? 4 : 0]);
+    const std::uint8_t bit = end ? SubtitleTimes::kEndNegative : SubtitleTimes::kStartNegative;
+    return (times.negative & bit) ? -size : size;
+}
+
 std::int64_t MovedMilliseconds(std::int64_t milliseconds, const Retiming& retiming) {
     std::int64_t moved = std::clamp(milliseconds, -kFarthestMovedTime, kFarthestMovedTime);
     moved = std::clamp(moved + std::clamp(retiming.shift, -2 * kFarthestMovedTime, 2 * kFarthestMovedTime),

@@ -27,6 +27,8 @@ inline constexpr std::int64_t kFarthestMovedTime = std::int64_t{1} << 40;
 // The milliseconds of four whole fields (hours, minutes, seconds,
 // milliseconds), as the frame arithmetic takes them.
 std::int64_t MillisecondsOf(const std::uint32_t* time);
+// The milliseconds of a subtitle's start or end, negative before zero.
+std::int64_t SignedMillisecondsOf(const SubtitleTimes& times, bool end);
 
 // `milliseconds` shifted, then scaled, within ±kFarthestMovedTime.
 std::int64_t MovedMilliseconds(std::int64_t milliseconds, const Retiming& retiming);

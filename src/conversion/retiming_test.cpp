@@ -66,6 +66,12 @@ std::string Converted(const std::string& srt, float rate, RecordReading reading,
     options.retiming = retiming;
     options.notes = notes;
     const MemoryRun run = RunInMemory(srt, rate, host, options);
+    // Moved far enough, every subtitle is skipped: by content, a text
+    // without a subtitle, which writes nothing.
+    if (reading == RecordReading::ByContent && run.end == RunEnd::NoSubtitle) {
+        EXPECT_EQ(run.first, "");
+        return run.first;
+    }
     EXPECT_EQ(run.end, RunEnd::Converted);
     return run.first;
 }
@@ -168,6 +174,8 @@ public:
     void Note(ReadingNote note, std::int64_t line, std::string_view detail) override {
         told += std::to_string(line) + ": " + DescribeNote(note, detail) + "\n";
     }
+    // The remarks on the order of the times as read are not what is tested.
+    bool WantsRemarks() const override { return false; }
     std::string told;
 };
 

@@ -24,6 +24,13 @@
 //   of each line squeezed out in place; a line that runs past its block is
 //   gathered in a spill string across blocks, up to kLongestLine bytes,
 //   beyond which the read fails. The end of the source ends the last line.
+// - Lone CRs (the reading by content). Asked to, the reader ends a line at
+//   every CR that no LF follows, instead of dropping it; a run of CRs
+//   right before an LF (CR LF, CR CR LF) is one line end. A block that
+//   ends in CRs reads on for the byte after them, or hands them to the
+//   next block (a block of CRs alone has them counted), so that the rule
+//   does not depend on where a read stops.
+//   Only blocks with such a CR take this way.
 #pragma once
 
 #include <bit>
@@ -52,8 +59,8 @@ class TextReader {
 public:
     enum class Result { Line, End, Error };
 
-    // Reads `source`, blockSize bytes at a time.
-    explicit TextReader(ByteSource& source, std::size_t blockSize = 1 << 16);
+    // Reads `source`, blockSize bytes at a time; `loneCrEndsLine` as above.
+    explicit TextReader(ByteSource& source, std::size_t blockSize = 1 << 16, bool loneCrEndsLine = false);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -98,6 +105,18 @@ public:
     static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
     bool LineTooLong() const { return lineTooLong_; }
 
+    // Told of each line a lone CR ends (only when asked to), before the
+    // line is handed out; told only on the rare way, so that the usual
+    // line pays nothing for it.
+    class LoneCrListener {
+    public:
+        virtual void LoneCrEndsLine() = 0;
+
+    protected:
+        ~LoneCrListener() = default;
+    };
+    void TellLoneCrs(LoneCrListener* listener) { loneCrListener_ = listener; }
+
     // Offset in the source of the next byte not yet taken, CR bytes counted.
     std::int64_t Position() const { return blockStart_ + static_cast<std::int64_t>(next_); }
 
@@ -129,6 +148,8 @@ private:
     }
 
     Result ReadOtherLine(std::string_view& line);
+    bool EndAtLoneCr(char* begin, std::size_t lf, bool lfFound, char*& end);
+    Result OwedLine(std::string_view& line);
     bool Refill();  // false at the end or on an error (see error_)
 
     ByteSource& source_;
@@ -151,6 +172,14 @@ private:
     bool nulInBlock_ = false;
     bool ended_ = false;
     bool error_ = false;
+    const bool loneCrEndsLine_;
+    bool sourceEnded_ = false;     // the source gave 0; blocks of carried CRs may still follow
+    std::size_t carriedCrs_ = 0;   // CRs that ended a block, put at the start of the next
+    std::uint64_t countedCrs_ = 0;  // the CRs of blocks that held nothing else, not yet known lone
+    // Line ends of such CRs, known lone, not yet handed out; blockStart_
+    // stands that many bytes back meanwhile, at the line end handed out last.
+    std::uint64_t owedCrEnds_ = 0;
+    LoneCrListener* loneCrListener_ = nullptr;
     bool lineTooLong_ = false;
     std::int64_t blockStart_ = 0;  // offset in the source of the block's first byte
 };

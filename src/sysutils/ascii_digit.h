@@ -3,4 +3,4 @@
 // takes no plain char).
 #pragma once
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
