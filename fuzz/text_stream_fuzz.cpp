@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memory_io.h"
-#include "text_stream.h"
+#include "testing/memory_io.h"
+#include "text/text_stream.h"
 
 namespace {
 

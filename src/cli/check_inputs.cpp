@@ -10,7 +10,7 @@
 #include "output_plan.h"   // InputNamed
 #include "program_name.h"
 #include "quote_name.h"
-#include "raw_file.h"
+#include "files/raw_file.h"
 #include "reading_report.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include "ascii_digit.h"
 #include "cli_options.h"
-#include "code_pages.h"
+#include "microdvd/code_pages.h"
 #include "duration_text.h"
 #include "exception.h"
 #include "number_text.h"
 #include "rate_text.h"
-#include "retiming.h"
-#include "time_codes.h"
+#include "frames/retiming.h"
+#include "frames/time_codes.h"
 #include "video_rate.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "file_name_start.h"
 #include "file_system.h"
 #include "number_text.h"
-#include "raw_file.h"
+#include "files/raw_file.h"
 #include "quote_name.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reading_notes.h"
+#include "srt/reading_notes.h"
 
 class ReadingReport : public ReadingNotes {
 public:

@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "content_reading.h"
-#include "decoding_source.h"
+#include "srt/content_reading.h"
+#include "text/decoding_source.h"
 #include "number_text.h"
-#include "reading_notes.h"
-#include "retiming.h"
-#include "srt_line_kinds.h"
-#include "subtitle_frames.h"
-#include "subtitle_head.h"
-#include "text_stream.h"
-#include "time_codes.h"
-#include "time_line.h"
+#include "srt/reading_notes.h"
+#include "frames/retiming.h"
+#include "srt/srt_line_kinds.h"
+#include "frames/subtitle_frames.h"
+#include "microdvd/subtitle_head.h"
+#include "text/text_stream.h"
+#include "frames/time_codes.h"
+#include "srt/time_line.h"
 
 namespace {
 
