@@ -69,7 +69,7 @@ bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) 
         OpeningFailed(name, std::strerror(EBADF));
         return false;
     }
-    ReadingReport report(name, ReadingReport::Use::Check, false);
+    ReadingReport report = ReadingReport::ForCheck(name);
     bool subtitleFound = true;
     bool read = ReadInto(input, name, RecordReading::ByContent, report, subtitleFound);
     // The places of the reading by content first, then those of the reading

@@ -105,3 +105,7 @@ std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, flo
                          (asTheWindowReadsIt ? "" : " seconds"));
     return static_cast<std::int32_t>(seconds);
 }
+
+std::optional<std::int32_t> CommandLineSplitSeconds(const std::optional<std::string>& text, float rate) {
+    return text ? CommandLineSplitSeconds(*text, rate) : std::nullopt;
+}

@@ -45,8 +45,6 @@ public:
     bool Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers);
 
     RawFile& file() { return file_; }
-    // The file is the final one itself, not a hidden one beside it.
-    bool IsDirect() const { return direct_; }
     // The existing file that the part writes into or will replace; not
     // known when the name named nothing.
     const FileIdentity& Replaces() const { return replaces_; }

@@ -47,7 +47,7 @@
 // Bytes that may be read from the start of a line that stands in the
 // reader's block, whatever its length: the reader leaves that much room
 // after its text (TextReader::LineIsPadded), and the writer's padded write
-// reads that far (TextWriter::WritePaddedWithoutLf).
+// reads that far (TextWriter::WritePaddedAsIs).
 inline constexpr std::size_t kLinePadding = 64;
 
 // A line's text up to its first NUL byte (all of it when it has none).
@@ -190,15 +190,16 @@ public:
 
     // Buffers `text` with every LF written as CR LF.
     void Write(std::string_view text);
-    // The same for a text known to hold no LF (a line cut at its end), which
-    // needs no search.
-    void WriteWithoutLf(std::string_view text) { Put(text.data(), text.size()); }
+    // Buffers `bytes` as they are, an LF in them included: for a text known
+    // to hold no LF (a line cut at its end), which needs no search, and for
+    // bytes meant to be written raw (a part's header).
+    void WriteAsIs(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
     // Bytes that may be read from the start of a padded text, whatever its length.
     static constexpr std::size_t kPadding = kLinePadding;
-    // The same for a text after which there is room enough to read kPadding
+    // WriteAsIs for a text after which there is room enough to read kPadding
     // bytes from its start: a short one is moved in one piece of that fixed
     // size, with no look at its length (which varies from line to line).
-    void WritePaddedWithoutLf(std::string_view text) {
+    void WritePaddedAsIs(std::string_view text) {
         if (text.size() <= kPadding && capacity_ - used_ >= kPadding) {
             std::memcpy(block_.get() + used_, text.data(), kPadding);
             used_ += text.size();

@@ -209,13 +209,13 @@ TEST(TextWriter, EveryLfBecomesCrLf) {
     MemorySink sink;
     TextWriter writer(sink, 3);  // tiny blocks: a CR LF pair may straddle two
     writer.Write("{1}");
-    writer.WriteWithoutLf("-2147483648");
+    writer.WriteAsIs("-2147483648");
     writer.Write("a\nb\r\n\n");
     writer.WriteLineEnd();
-    writer.WriteWithoutLf("0");
+    writer.WriteAsIs("0");
     for (char c : "|||") writer.WriteCharacter(c == '\0' ? '.' : c);
     const std::string padded = "pad" + std::string(TextWriter::kPadding, '#');
-    writer.WritePaddedWithoutLf(std::string_view(padded).substr(0, 3));
+    writer.WritePaddedAsIs(std::string_view(padded).substr(0, 3));
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n\r\n0|||.pad");
 
@@ -224,7 +224,7 @@ TEST(TextWriter, EveryLfBecomesCrLf) {
     TextWriter large(roomy, 1000);
     for (std::size_t length : {0, 1, 17, 63, 64, 65}) {
         const std::string text = std::string(length, 'a') + std::string(TextWriter::kPadding, '#');
-        large.WritePaddedWithoutLf(std::string_view(text).substr(0, length));
+        large.WritePaddedAsIs(std::string_view(text).substr(0, length));
         large.WriteCharacter('|');
     }
     EXPECT_TRUE(large.Flush());
