@@ -92,7 +92,7 @@ private:
     // The lines of the reading by content, read straight into where the
     // reading wants them (a copy loaded whole right after the reader stored
     // its two halves would wait for those stores to land).
-    struct Feed {
+    struct RecordLines {
         RecordRun& run;
         TextReader::Result NextLine(std::string_view& line) { return run.ReadRecordLine(line); }
     };
@@ -164,8 +164,8 @@ private:
     std::int64_t firstBeyondLine_ = 0;
     DecodingSource* const decoded_;
     // The reading by content, and the line it gave last.
-    Feed feed_{*this};
-    std::optional<ContentReading<Feed>> content_;
+    RecordLines recordLines_{*this};
+    std::optional<ContentReading<RecordLines>> content_;
     ContentLine contentLine_;
     std::string withoutNuls_;         // a text line whose NUL bytes were dropped
     const bool notesOnTimes_ = options_.notes != nullptr && options_.notes->WantsRemarks();
@@ -210,7 +210,7 @@ RunEnd RecordRun::Run() {
 RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
         return options_.notes ? ReadRecords<kByPositionWatched>() : ReadRecords<kByPosition>();
-    content_.emplace(feed_, options_.notes);
+    content_.emplace(recordLines_, options_.notes);
     reader_.TellLoneCrs(this);
     RunEnd end = ReadRecords<kByContent>();
     // An input without a subtitle to write (empty, or only a mark) keeps
@@ -366,7 +366,7 @@ template <ReadingLoop R>
 inline std::string_view RecordRun::LineText() {
     if constexpr (R.reading == RecordReading::ByContent) {
         const std::string_view text = contentLine_.text;
-        if (contentLine_.isFeedLine && !reader_.LineMayHoldNul()) return text;
+        if (contentLine_.isSourceLine && !reader_.LineMayHoldNul()) return text;
         return text.find('\0') == std::string_view::npos ? text : TextWithoutNuls(text);
     } else {
         return TextOf(line_);
@@ -378,10 +378,10 @@ std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
     for (char c : text)
         if (c != '\0') withoutNuls_ += c;
     if (options_.notes) {
-        const std::int64_t line = contentLine_.isFeedLine ? content_->LinesRead() : contentLine_.number;
+        const std::int64_t line = contentLine_.isSourceLine ? content_->LinesRead() : contentLine_.number;
         options_.notes->Note(ReadingNote::NulInText, line, {});
     }
-    contentLine_.isFeedLine = false;  // no longer the reader's padded line
+    contentLine_.isSourceLine = false;  // no longer the reader's padded line
     return withoutNuls_;
 }
 
@@ -395,7 +395,7 @@ bool RecordRun::KeepFrames(SubtitleFrames frames) {
     return frames == SubtitleFrames::StartAtZero;
 }
 
-// A line that a lone CR ended, the one the feed is about to hand out.
+// A line that a lone CR ended, the one the reading by content is about to be given.
 void RecordRun::LoneCrEndsLine() {
     if (options_.notes && content_) options_.notes->Note(ReadingNote::LoneCrLineEnd, content_->LinesRead() + 1, {});
 }
@@ -416,7 +416,7 @@ void RecordRun::NoteTimes(const SubtitleTimes& times) {
 
 template <ReadingLoop R>
 bool RecordRun::LinePadded() const {
-    if constexpr (R.reading == RecordReading::ByContent) return contentLine_.isFeedLine && reader_.LineIsPadded();
+    if constexpr (R.reading == RecordReading::ByContent) return contentLine_.isSourceLine && reader_.LineIsPadded();
     return reader_.LineIsPadded();
 }
 

@@ -4,11 +4,38 @@
 // doubled or holding spaces, label lines, other shapes of time line).
 //
 // The record loop asks it for the next record and then for the next text
-// line of that record, as it asks the reading by position. To decide
-// whether a blank or a digit line ends a text it looks ahead at most two
-// lines; only those few lines are copied, and only while undecided. The
-// usual line of the usual record is told apart inline; the rest goes
-// apart (the members marked noinline), lines it looked at put back.
+// line of that record, as it asks the reading by position. Its rules:
+//
+//   next record (FindRecord):
+//     blank lines are passed over;
+//     a time line starts a record without a counter;
+//     a counter line starts a record when its time line follows, directly
+//       or after one label line;
+//     a line right before a time line is a label, skipped;
+//     anything else is a record without a time line, skipped up to a blank
+//       line or to a counter or time line (SkipRecord).
+//   its text (NextText, NextTextApart):
+//     blank lines before the first text line are dropped;
+//     a blank line ends the text when the end of the input, another blank
+//       line or the start of a record follows; else it stays in the text
+//       as an empty line;
+//     the start of a record ends the text without a blank line too: a time
+//       line, or a counter line and a time line (RecordStartsAt), where a
+//       counter line without a blank line before it counts only above the
+//       last counter (a text may hold a year), else it is text;
+//     every other line is a text line.
+//
+// Where the text stands is one state (TextAt):
+//
+//   Start --text line--> Line --blank line--> Blank --text line--> BlankKept
+//     |                   ^  <---------------------------------------'  |
+//     |                   '---------------- (the kept line given) <-----'
+//     '-- any of them, at the end of the text --> End
+//
+// To decide whether a blank or a digit line ends a text it looks ahead at
+// most two lines; only those few lines are copied (linesToReadAgain_), and
+// only while undecided. The usual line of the usual record is told apart
+// inline; the rest goes apart (the members marked noinline).
 #pragma once
 
 #include <cstdint>
@@ -24,26 +51,26 @@
 #include "srt/time_line.h"    // ReadUsualTimeLine
 
 // A line handed out: its text as read (a NUL byte not yet cut), and
-// whether it is the feed's latest line, still standing where the feed
+// whether it is the source's latest line, still standing where the source
 // put it, rather than a copy kept here.
 struct ContentLine {
     std::string_view text{""};  // never a null pointer, which no copy may be given
-    bool isFeedLine = false;
+    bool isSourceLine = false;
     // Its line, from 1, for a copy (0 for a blank line kept in a text); the
-    // feed's latest line is the reading's LinesRead().
+    // source's latest line is the reading's LinesRead().
     std::int64_t number = 0;
 };
 
-// `Feed` gives the lines one by one: TextReader::Result NextLine(std::string_view&),
-// Error also for an interruption. A template, so that the usual lines of
-// the usual record are told apart inline, in the reading's own loop; what
-// is unusual goes apart.
-template <class Feed>
+// `LineSource` gives the lines one by one: TextReader::Result
+// NextLine(std::string_view&), Error also for an interruption. A template,
+// so that the usual lines of the usual record are told apart inline, in the
+// reading's own loop; what is unusual goes apart.
+template <class LineSource>
 class ContentReading {
 public:
     using Result = TextReader::Result;
     // `notes` may be null.
-    ContentReading(Feed& feed, ReadingNotes* notes) : feed_(feed), notes_(notes) {}
+    ContentReading(LineSource& source, ReadingNotes* notes) : source_(source), notes_(notes) {}
     ContentReading(const ContentReading&) = delete;
     ContentReading& operator=(const ContentReading&) = delete;
 
@@ -56,7 +83,7 @@ public:
 
     std::int64_t LinesRead() const { return linesRead_; }
     // The line number of a text line just handed out.
-    std::int64_t LineOf(const ContentLine& line) const { return line.isFeedLine ? linesRead_ : line.number; }
+    std::int64_t LineOf(const ContentLine& line) const { return line.isSourceLine ? linesRead_ : line.number; }
     std::int64_t Subtitles() const { return subtitles_; }
     // The time line of the record handed out last.
     std::int64_t TimeLineNumber() const { return recordLine_; }
@@ -67,14 +94,24 @@ private:
         std::int64_t number;
     };
     enum class Start { Record, NotRecord, Error };
+    // Where the record's text stands (see the overview above).
+    enum class TextAt {
+        Start,      // no text line given yet: blank lines are dropped
+        Line,       // after a text line
+        Blank,      // after a blank line that followed a text line: it ends the text or stays in it
+        BlankKept,  // the blank line given as an empty text line; lineAfterKeptBlank_ comes next
+        End,        // the text is over
+    };
 
-    // Nothing looked at ahead or pending: the next line from the feed is
-    // the next line of the text, unless it is told otherwise.
-    bool Settled() const { return !textEnded_ && !blankToGive_ && !blankPending_ && putBack_.empty(); }
+    // Nothing looked at ahead or pending: the source's next line is the
+    // text's next line, unless it is told otherwise.
+    bool NextLineFromSource() const {
+        return (textAt_ == TextAt::Start || textAt_ == TextAt::Line) && linesToReadAgain_.empty();
+    }
     Result EndOfUsualText(ContentLine& line);
     [[gnu::noinline]] Result NextTextApart(ContentLine& line);
-    Result Take(ContentLine& line, std::int64_t& number);
-    void PutBack(std::string_view text, std::int64_t number);
+    Result ReadLine(ContentLine& line, std::int64_t& number);
+    void ReadAgainLater(std::string_view text, std::int64_t number);
     [[gnu::noinline]] Result FindRecord();
     Result SkipRecord();
     Start RecordStartsAt(ContentLine& line, std::int64_t number, bool labelAllowed);
@@ -86,12 +123,12 @@ private:
         if (notes_) notes_->Note(note, line, detail);
     }
 
-    Feed& feed_;
+    LineSource& source_;
     ReadingNotes* const notes_;
     std::int64_t linesRead_ = 0;
     std::int64_t subtitles_ = 0;
-    std::deque<KeptLine> putBack_;  // lines looked at ahead, to be taken again
-    std::string taken_;             // the put-back line taken last
+    std::deque<KeptLine> linesToReadAgain_;  // lines looked at ahead, first to be read next
+    std::string lineReadAgain_;              // the one of them read last
     std::string candidate_;         // a digit line while it is looked past
     // The usual counter in a few bytes, by turns: the last record's stays
     // while the next one is looked at, and is read as a number only when
@@ -99,8 +136,8 @@ private:
     char shortCounters_[2][16];
     int shortIndex_ = 0;
     std::string label_;
-    // The record found while ending the text before it.
-    bool recordAhead_ = false;
+    // The next record's time line was found, while ending the text before it.
+    bool nextRecordFound_ = false;
     // The fields of the record handed out last and of the one found ahead,
     // by turns, so that the first stay where they were read until the next
     // record (a copy loaded right after the small stores that made it
@@ -130,53 +167,49 @@ private:
         lastCounter_ = counter;
         lastCounterShort_ = 0;
     }
-    // Within a record's text.
-    bool textEnded_ = true;
-    bool atTextStart_ = false;
-    bool blankBeforeText_ = false;  // blank lines dropped before the text
-    bool blankPending_ = false;  // a blank line after the text's last line so far
-    bool blankToGive_ = false;   // ... kept inside the text: handed out before held_
-    ContentLine held_;
+    TextAt textAt_ = TextAt::End;
+    bool blanksDroppedBeforeText_ = false;  // in this record's text: then no note on a missing blank line
+    ContentLine lineAfterKeptBlank_;
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
 };
 
-template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::Take(ContentLine& line, std::int64_t& number) {
-    if (!putBack_.empty()) {
-        taken_ = std::move(putBack_.front().text);
-        number = putBack_.front().number;
-        putBack_.pop_front();
-        line = ContentLine{taken_, false, number};
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine(ContentLine& line, std::int64_t& number) {
+    if (!linesToReadAgain_.empty()) {
+        lineReadAgain_ = std::move(linesToReadAgain_.front().text);
+        number = linesToReadAgain_.front().number;
+        linesToReadAgain_.pop_front();
+        line = ContentLine{lineReadAgain_, false, number};
         return Result::Line;
     }
-    Result read = feed_.NextLine(line.text);
-    line.isFeedLine = true;
+    Result read = source_.NextLine(line.text);
+    line.isSourceLine = true;
     if (read == Result::Line) number = ++linesRead_;
     return read;
 }
 
 // Copied first: `text` may be the put-back line taken last.
-template <class Feed>
-void ContentReading<Feed>::PutBack(std::string_view text, std::int64_t number) {
+template <class LineSource>
+void ContentReading<LineSource>::ReadAgainLater(std::string_view text, std::int64_t number) {
     KeptLine kept{std::string(text), number};
-    putBack_.push_front(std::move(kept));
+    linesToReadAgain_.push_front(std::move(kept));
 }
 
 // A time line read is the next record's; its slips are told.
-template <class Feed>
-TimeShape ContentReading<Feed>::TakeTimeLine(std::string_view line, std::int64_t number) {
+template <class LineSource>
+TimeShape ContentReading<LineSource>::TakeTimeLine(std::string_view line, std::int64_t number) {
     unsigned slips = 0;
     const TimeShape shape = ReadTimeLineByContent(line, Ahead(), slips);
     if (!IsTime(shape)) return shape;
     if (slips != 0) NoteSlips(slips, number);
-    recordAhead_ = true;
+    nextRecordFound_ = true;
     aheadLine_ = number;
     aheadText_ = line;
     return shape;
 }
 
-template <class Feed>
-void ContentReading<Feed>::NoteSlips(unsigned slips, std::int64_t number) {
+template <class LineSource>
+void ContentReading<LineSource>::NoteSlips(unsigned slips, std::int64_t number) {
     // A time line looked at ahead and taken again later is told once.
     if (number == slipsNotedAt_) return;
     slipsNotedAt_ = number;
@@ -191,23 +224,20 @@ void ContentReading<Feed>::NoteSlips(unsigned slips, std::int64_t number) {
         if (slips & n.slip) Note(n.note, number);
 }
 
-template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const SubtitleTimes*& times,
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextRecord(const SubtitleTimes*& times,
                                                                       ContentLine& first) {
-    if (!recordAhead_) {
+    if (!nextRecordFound_) {
         Result found = FindRecord();
         if (found != Result::Line) return found;
     }
-    recordAhead_ = false;
+    nextRecordFound_ = false;
     times = &times_[aheadIndex_];
     aheadIndex_ ^= 1;
     const std::int64_t timeLine = recordLine_ = aheadLine_;
     ++subtitles_;
-    textEnded_ = false;
-    atTextStart_ = true;
-    blankPending_ = false;
-    blankBeforeText_ = false;
-    blankToGive_ = false;
+    textAt_ = TextAt::Start;
+    blanksDroppedBeforeText_ = false;
     Result read = NextText(first);
     if (read == Result::Error) return read;
     if (read == Result::End) {
@@ -220,34 +250,34 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextRecord(const Sub
 // The usual text line (one that begins with neither white space nor a
 // digit) is told at once, and so is the usual end of a text: an empty
 // line, a counter line and a usual time line.
-template <class Feed>
-inline typename ContentReading<Feed>::Result ContentReading<Feed>::NextText(ContentLine& line) {
-    if (!Settled()) return NextTextApart(line);
-    Result read = feed_.NextLine(line.text);
+template <class LineSource>
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(ContentLine& line) {
+    if (!NextLineFromSource()) return NextTextApart(line);
+    Result read = source_.NextLine(line.text);
     if (read != Result::Line) {
-        textEnded_ = true;
+        textAt_ = TextAt::End;
         return read;
     }
     ++linesRead_;
-    line.isFeedLine = true;
+    line.isSourceLine = true;
     if (IsPlainTextLine(line.text)) {
-        atTextStart_ = false;
+        textAt_ = TextAt::Line;
         return read;
     }
-    if (line.text.empty() && !atTextStart_) return EndOfUsualText(line);
-    PutBack(line.text, linesRead_);
+    if (line.text.empty() && textAt_ == TextAt::Line) return EndOfUsualText(line);
+    ReadAgainLater(line.text, linesRead_);
     return NextTextApart(line);
 }
 
 // After an empty line in a text. What is not the usual start of a record
 // is put back for the reading apart, with the blank line pending.
-template <class Feed>
-inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualText(ContentLine& line) {
+template <class LineSource>
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::EndOfUsualText(ContentLine& line) {
     std::string_view next;
-    Result read = feed_.NextLine(next);
+    Result read = source_.NextLine(next);
     if (read == Result::Error) return read;
     if (read == Result::End) {
-        textEnded_ = true;
+        textAt_ = TextAt::End;
         return read;
     }
     const std::int64_t counterNumber = ++linesRead_;
@@ -261,7 +291,7 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
             candidate_.assign(next);
             counter = candidate_;
         }
-        read = feed_.NextLine(next);
+        read = source_.NextLine(next);
         if (read == Result::Error) return read;
         if (read == Result::Line) {
             ++linesRead_;
@@ -273,18 +303,18 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
                 } else {
                     SetLastCounter(CounterValue(counter));
                 }
-                recordAhead_ = true;
+                nextRecordFound_ = true;
                 aheadLine_ = linesRead_;
-                textEnded_ = true;
+                textAt_ = TextAt::End;
                 return Result::End;
             }
-            PutBack(next, linesRead_);
+            ReadAgainLater(next, linesRead_);
         }
-        PutBack(counter, counterNumber);
+        ReadAgainLater(counter, counterNumber);
     } else {
-        PutBack(next, counterNumber);
+        ReadAgainLater(next, counterNumber);
     }
-    blankPending_ = true;
+    textAt_ = TextAt::Blank;
     return NextTextApart(line);
 }
 
@@ -292,51 +322,54 @@ inline typename ContentReading<Feed>::Result ContentReading<Feed>::EndOfUsualTex
 // end of the input, another blank line or the start of a record follows.
 // The start of a record (a time line, or a counter line and a time line)
 // also ends it without a blank line. Blank lines before it are dropped.
-template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(ContentLine& line) {
-    if (textEnded_) return Result::End;
-    if (blankToGive_) {
-        blankToGive_ = false;
-        line = held_;
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextTextApart(ContentLine& line) {
+    if (textAt_ == TextAt::End) return Result::End;
+    if (textAt_ == TextAt::BlankKept) {
+        textAt_ = TextAt::Line;
+        line = lineAfterKeptBlank_;
         return Result::Line;
     }
     for (;;) {
         std::int64_t number = 0;
-        Result read = Take(line, number);
+        Result read = ReadLine(line, number);
         if (read != Result::Line) {
-            textEnded_ = true;
+            textAt_ = TextAt::End;
             return read;
         }
         if (IsBlankLine(line.text)) {
             if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
-            if (atTextStart_) {
-                Note(ReadingNote::BlankLineBeforeText, number);
-                blankBeforeText_ = true;
-            } else if (blankPending_) {
-                Note(ReadingNote::ExtraBlankLines, number);
-                extraBlanksNoted_ = true;
-                textEnded_ = true;
-                return Result::End;
+            switch (textAt_) {
+                case TextAt::Start:
+                    Note(ReadingNote::BlankLineBeforeText, number);
+                    blanksDroppedBeforeText_ = true;
+                    break;
+                case TextAt::Blank:
+                    Note(ReadingNote::ExtraBlankLines, number);
+                    extraBlanksNoted_ = true;
+                    textAt_ = TextAt::End;
+                    return Result::End;
+                default:
+                    textAt_ = TextAt::Blank;
             }
-            blankPending_ = !atTextStart_;
             continue;
         }
+        const bool afterBlank = textAt_ == TextAt::Blank;
         if (MayBeCounterOrTime(line.text)) {
-            Start start = RecordStartsAt(line, number, blankPending_);
+            Start start = RecordStartsAt(line, number, afterBlank);
             if (start == Start::Error) return Result::Error;
             if (start == Start::Record) {
-                if (!blankPending_ && !blankBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
-                textEnded_ = true;
+                if (!afterBlank && !blanksDroppedBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
+                textAt_ = TextAt::End;
                 return Result::End;
             }
         }
-        atTextStart_ = false;
-        if (blankPending_) {
+        textAt_ = TextAt::Line;
+        if (afterBlank) {
             // The blank line stays in the text: an empty line first, then this one.
             Note(ReadingNote::BlankLineInText, number - 1);
-            blankPending_ = false;
-            blankToGive_ = true;
-            held_ = line;
+            textAt_ = TextAt::BlankKept;
+            lineAfterKeptBlank_ = line;
             line = ContentLine{};
         }
         return Result::Line;
@@ -350,8 +383,8 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::NextTextApart(Conten
 // blank line before it, a counter line counts only above the counter
 // before it; else it stays in the text. If not, `line` is given back as it
 // was, and whatever was looked at after it is taken again next.
-template <class Feed>
-typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(ContentLine& line,
+template <class LineSource>
+typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordStartsAt(ContentLine& line,
                                                                           std::int64_t number,
                                                                           bool labelAllowed) {
     // A counter line, the usual case, is never a time line as well.
@@ -359,7 +392,7 @@ typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(Conten
         const TimeShape shape = TakeTimeLine(line.text, number);
         if (shape == TimeShape::None) return Start::NotRecord;
         if (shape == TimeShape::Unreadable) {
-            PutBack(line.text, number);
+            ReadAgainLater(line.text, number);
         } else {
             Note(ReadingNote::NoCounterLine, number);
         }
@@ -369,8 +402,8 @@ typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(Conten
     TimeShape found = TimeShape::None;
     if (TimeLineAhead(labelAllowed, found) == Result::Error) return Start::Error;
     if (found == TimeShape::Unreadable) {
-        PutBack(aheadText_, unreadLine_);
-        PutBack(candidate_, number);
+        ReadAgainLater(aheadText_, unreadLine_);
+        ReadAgainLater(candidate_, number);
         return Start::Record;
     }
     if (IsTime(found)) {
@@ -380,8 +413,8 @@ typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(Conten
             return Start::Record;
         }
         // A number of the text: its time line is taken again, as a record's without counter.
-        recordAhead_ = false;
-        PutBack(aheadText_, aheadLine_);
+        nextRecordFound_ = false;
+        ReadAgainLater(aheadText_, aheadLine_);
         Note(ReadingNote::NumberKeptAsText, number);
     } else if (labelAllowed) {
         Note(ReadingNote::NumberLineInText, number);
@@ -394,11 +427,11 @@ typename ContentReading<Feed>::Start ContentReading<Feed>::RecordStartsAt(Conten
 // comes next, or, with `labelAllowed`, one line later. What is looked at
 // is put back when it is not, except a line shaped like a time line that
 // does not read (Unreadable), which is left at aheadText_ and unreadLine_.
-template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool labelAllowed, TimeShape& found) {
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLineAhead(bool labelAllowed, TimeShape& found) {
     ContentLine next;
     std::int64_t nextNumber = 0;
-    Result read = Take(next, nextNumber);
+    Result read = ReadLine(next, nextNumber);
     if (read != Result::Line) return read;
     found = TakeTimeLine(next.text, nextNumber);
     if (found == TimeShape::Unreadable) {
@@ -407,13 +440,13 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool l
     }
     if (found != TimeShape::None) return read;
     if (!labelAllowed || IsBlankLine(next.text)) {
-        PutBack(next.text, nextNumber);
+        ReadAgainLater(next.text, nextNumber);
         return read;
     }
     label_.assign(next.text);
     ContentLine after;
     std::int64_t afterNumber = 0;
-    read = Take(after, afterNumber);
+    read = ReadLine(after, afterNumber);
     if (read == Result::Error) return read;
     if (read == Result::Line) {
         if (IsTime(TakeTimeLine(after.text, afterNumber))) {
@@ -421,9 +454,9 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool l
             found = TimeShape::Other;
             return read;
         }
-        PutBack(after.text, afterNumber);
+        ReadAgainLater(after.text, afterNumber);
     }
-    PutBack(label_, nextNumber);
+    ReadAgainLater(label_, nextNumber);
     return Result::Line;
 }
 
@@ -431,13 +464,13 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::TimeLineAhead(bool l
 // starts a record without a counter; a counter line starts one when its
 // time line follows, also one label line later. A line before a time line
 // is a label; anything else is a record without a time line, skipped.
-template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::FindRecord() {
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindRecord() {
     bool inBlankRun = false;
     for (;;) {
         ContentLine line;
         std::int64_t number = 0;
-        Result read = Take(line, number);
+        Result read = ReadLine(line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) {
             if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
@@ -482,8 +515,8 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::FindRecord() {
         // The line that would be the time line, put back, tells why.
         auto hasArrow = [](std::string_view text) { return text.find("->") != std::string_view::npos; };
         std::int64_t timeLine = number;
-        if (!hasArrow(candidate_) && !putBack_.empty() && hasArrow(putBack_.front().text))
-            timeLine = putBack_.front().number;
+        if (!hasArrow(candidate_) && !linesToReadAgain_.empty() && hasArrow(linesToReadAgain_.front().text))
+            timeLine = linesToReadAgain_.front().number;
         const bool unread = timeLine != number || hasArrow(candidate_);
         Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
         read = SkipRecord();
@@ -493,16 +526,16 @@ typename ContentReading<Feed>::Result ContentReading<Feed>::FindRecord() {
 
 // The rest of a record that cannot be read: up to a blank line, or to a
 // counter or time line, which may start the next record and is taken again.
-template <class Feed>
-typename ContentReading<Feed>::Result ContentReading<Feed>::SkipRecord() {
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::SkipRecord() {
     for (;;) {
         ContentLine line;
         std::int64_t number = 0;
-        Result read = Take(line, number);
+        Result read = ReadLine(line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) return read;
         if (MayBeCounterOrTime(line.text) && (IsCounterLine(line.text) || IsTimeLineByContent(line.text))) {
-            PutBack(line.text, number);
+            ReadAgainLater(line.text, number);
             return read;
         }
     }
