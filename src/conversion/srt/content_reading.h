@@ -25,12 +25,13 @@
 //       last counter (a text may hold a year), else it is text;
 //     every other line is a text line.
 //
-// Where the text stands is one state (TextAt):
+// Where the text stands is one state (TextAt), from Start at each record:
 //
-//   Start --text line--> Line --blank line--> Blank --text line--> BlankKept
-//     |                   ^  <---------------------------------------'  |
-//     |                   '---------------- (the kept line given) <-----'
-//     '-- any of them, at the end of the text --> End
+//   Start      a text line: Line          a blank line: Start (dropped)
+//   Line       a text line: Line          a blank line: Blank
+//   Blank      a text line: BlankKept     a blank line: End
+//   BlankKept  the text line held is given: Line
+//   any        the end of the input, or the start of a record: End
 //
 // To decide whether a blank or a digit line ends a text it looks ahead at
 // most two lines; only those few lines are copied (linesToReadAgain_), and
