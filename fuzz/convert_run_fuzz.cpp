@@ -19,9 +19,9 @@
 
 #include "convert_run.h"
 #include "fuzz_check.h"
-#include "memory_io.h"
-#include "test_support.h"
-#include "time_codes.h"
+#include "testing/memory_io.h"
+#include "testing/test_support.h"
+#include "frames/time_codes.h"
 
 namespace {
 

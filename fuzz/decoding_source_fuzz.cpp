@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "decoding_source.h"
+#include "text/decoding_source.h"
 #include "fuzz_check.h"
-#include "memory_io.h"
+#include "testing/memory_io.h"
 
 using namespace std::literals;
 

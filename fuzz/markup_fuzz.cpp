@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "markup_filter.h"
+#include "microdvd/markup_filter.h"
 
 namespace {
 

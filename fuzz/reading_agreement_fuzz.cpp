@@ -15,11 +15,11 @@
 
 #include "convert_run.h"
 #include "fuzz_check.h"
-#include "memory_io.h"
-#include "reading_notes.h"
-#include "slip_property.h"
-#include "test_support.h"
-#include "well_formed_srt.h"
+#include "testing/memory_io.h"
+#include "srt/reading_notes.h"
+#include "testing/slip_property.h"
+#include "testing/test_support.h"
+#include "testing/well_formed_srt.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "code_pages.h"
+#include "microdvd/code_pages.h"
 #include "fuzz_check.h"
-#include "text_recoder.h"
+#include "microdvd/text_recoder.h"
 #include "utf8.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memory_io.h"
-#include "text_stream.h"
+#include "testing/memory_io.h"
+#include "text/text_stream.h"
 
 namespace {
 
@@ -105,16 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Lines alternate between the two ways of writing text.
         if (written.size() & 1) {
             if (reader.LineIsPadded() && (written.size() & 2)) {
-                writer.WritePaddedWithoutLf(line);  // reads past the line
+                writer.WritePaddedAsIs(line);  // reads past the line
             } else {
-                writer.WriteWithoutLf(line);
+                writer.WriteAsIs(line);
             }
             if (reader.LineEnded()) writer.WriteLineEnd();
         } else {
             writer.Write(std::string(line) + (reader.LineEnded() ? "\n" : ""));
         }
         const std::string number = std::to_string(static_cast<std::int32_t>(want.position * 2654435761u));
-        writer.WriteWithoutLf(number);
+        writer.WriteAsIs(number);
         writer.WriteCharacter('|');
         written += want.text;
         written += number;

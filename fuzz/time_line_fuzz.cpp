@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "time_codes.h"
-#include "time_line.h"
+#include "frames/time_codes.h"
+#include "srt/time_line.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "test_support.h"  // ReadBytes, WriteBytes
+#include "testing/test_support.h"  // ReadBytes, WriteBytes
 #include "ui_driver.h"
 
 class WindowTest : public testing::Test {

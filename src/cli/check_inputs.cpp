@@ -10,7 +10,7 @@
 #include "output_plan.h"   // InputNamed
 #include "program_name.h"
 #include "quote_name.h"
-#include "raw_file.h"
+#include "files/raw_file.h"
 #include "reading_report.h"
 
 namespace {
@@ -69,7 +69,7 @@ bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) 
         OpeningFailed(name, std::strerror(EBADF));
         return false;
     }
-    ReadingReport report(name, ReadingReport::Use::Check, false);
+    ReadingReport report = ReadingReport::ForCheck(name);
     bool subtitleFound = true;
     bool read = ReadInto(input, name, RecordReading::ByContent, report, subtitleFound);
     // The places of the reading by content first, then those of the reading

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "run_converter.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "utf8.h"
 
 namespace {

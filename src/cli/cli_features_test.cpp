@@ -11,7 +11,7 @@
 
 #include "cli_options.h"
 #include "run_converter.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "test_videos.h"
 
 namespace {

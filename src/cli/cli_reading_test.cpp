@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "memory_io.h"
+#include "testing/memory_io.h"
 #include "run_converter.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "cli_options.h"
 #include "run_converter.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-CommandLineHost::CommandLineHost(const CliOptions& options, std::optional<std::string> barName)
-    : options_(options) {
+CommandLineHost::CommandLineHost(std::optional<std::int32_t> splitSeconds, std::optional<std::string> barName)
+    : splitSeconds_(splitSeconds) {
     if (barName) bar_.emplace(stderr, std::move(*barName));
 }
 

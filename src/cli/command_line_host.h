@@ -1,21 +1,23 @@
-// The host of one run on the command line: the split settings from the
-// options, progress as a bar on the terminal.
+// The host of one run on the command line: the split as -s was read,
+// progress as a bar on the terminal.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "cli_options.h"
 #include "convert_host.h"
 #include "progress_bar.h"
 
 class CommandLineHost : public ConvertHost {
 public:
-    // With `barName`, progress is drawn on standard error under that name.
-    CommandLineHost(const CliOptions& options, std::optional<std::string> barName);
+    // `splitSeconds`: none for no split. With `barName`, progress is drawn
+    // on standard error under that name.
+    CommandLineHost(std::optional<std::int32_t> splitSeconds, std::optional<std::string> barName);
 
-    bool IsSplitChecked() override { return options_.splitSeconds.has_value(); }
-    std::string SplitSecondsText() override { return options_.splitSeconds.value_or(""); }
+    bool IsSplitChecked() override { return splitSeconds_.has_value(); }
+    // As the window's seconds field would hold it.
+    std::string SplitSecondsText() override { return splitSeconds_ ? std::to_string(*splitSeconds_) : ""; }
     void SetProgress(std::int32_t position) override;
     void SetStatusText(const std::string& text) override { status_ = text; }
 
@@ -24,7 +26,7 @@ public:
     void ClearBar();
 
 private:
-    const CliOptions& options_;
+    const std::optional<std::int32_t> splitSeconds_;
     std::optional<ProgressBar> bar_;
     std::string status_;
 };

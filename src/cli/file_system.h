@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "raw_file.h"
+#include "files/raw_file.h"
 
 // The identity of the folder `path` names; not known when there is none.
 FileIdentity IdentityOfFolder(const std::string& path);

@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
 #include "file_system.h"
-#include "follow_links.h"
-#include "identity_of_status.h"
+#include "files/posix/follow_links.h"
+#include "files/posix/identity_of_status.h"
 
 namespace {
 bool IsSized(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode); }

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // lumetta-convert: the conversion run on the command line, for scripts and
-// for use without a display. Writes the same bytes as the window program.
+// for use without a display. It reads the records by their content, and
+// with --strict by position as the window does: then, and on every
+// well-formed file, it writes the same bytes as the window program.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -10,26 +12,26 @@
 
 #include "check_inputs.h"
 #include "cli_options.h"
-#include "code_pages.h"
+#include "microdvd/code_pages.h"
 #include "command_line_host.h"
 #include "convert_file.h"
 #include "exception.h"
 #include "file_system.h"
-#include "markup_filter.h"
+#include "microdvd/markup_filter.h"
 #include "lumetta_build_info.h"
 #include "option_values.h"
-#include "output_part.h"
+#include "files/output_part.h"
 #include "output_plan.h"
 #include "program_name.h"
 #include "quote_name.h"
 #include "rate_text.h"
-#include "retiming.h"
-#include "raw_file.h"
+#include "frames/retiming.h"
+#include "files/raw_file.h"
 #include "reading_report.h"
 #include "standard_streams.h"
 #include "stop_signals.h"
 #include "terminal.h"
-#include "text_recoder.h"
+#include "microdvd/text_recoder.h"
 #include "unicode_inputs.h"
 #include "video_rate.h"
 
@@ -102,10 +104,9 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     runOptions.failure = &failure;
     runOptions.interrupted = StopSignal();
     const std::string input = ShownName(run.input);
-    CommandLineHost host(options, ShowsProgress(run) ? std::optional(input) : std::nullopt);
+    CommandLineHost host(conversion.splitSeconds, ShowsProgress(run) ? std::optional(input) : std::nullopt);
     // By content unless --strict; what the reading found goes to standard error.
-    ReadingReport report(input, options.strict ? ReadingReport::Use::Strict : ReadingReport::Use::Convert,
-                         options.verbose, [&host] { host.ClearBar(); });
+    ReadingReport report(input, runOptions.reading, options.verbose, [&host] { host.ClearBar(); });
     runOptions.notes = &report;
     int result = 0;
     if (closed.Missing(run.input)) {
@@ -181,7 +182,7 @@ void ChooseEncodings(const CliOptions& options, Conversion& conversion) {
     conversion.recoder.emplace(from, to, options.markup ? &conversion.markup : nullptr);
 }
 
-int Run(CliOptions options, const ClosedStreams& closed) {
+int Run(const CliOptions& options, const ClosedStreams& closed) {
     Conversion conversion;
     // Names and times checked before anything is read, --check's INPUTs too.
     ChooseEncodings(options, conversion);
@@ -190,13 +191,10 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     if (options.check) return CheckInputs(options, closed);
     ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is
-    // touched; one that splits nothing ("", 0) is no split at all.
-    if (options.splitSeconds) conversion.splitSeconds = CommandLineSplitSeconds(*options.splitSeconds, conversion.rate);
-    if (!conversion.splitSeconds)
-        options.splitSeconds.reset();
-    else  // what the run reads, as the window's field would hold it
-        options.splitSeconds = std::to_string(*conversion.splitSeconds);
-    const std::vector<PlannedRun> runs = PlanRuns(options, FolderSeparators());
+    // touched; one that splits nothing ("", 0) is no split at all. Read
+    // here once, for the plan, the runs' hosts and -v.
+    conversion.splitSeconds = CommandLineSplitSeconds(options.splitSeconds, conversion.rate);
+    const std::vector<PlannedRun> runs = PlanRuns(options, conversion.splitSeconds, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
 
     conversion.runOptions.leftovers = &conversion.leftovers;
@@ -212,7 +210,7 @@ int Run(CliOptions options, const ClosedStreams& closed) {
     if (readFirst && conversion.recoder && conversion.recoder->ReadsUtf8()) {
         if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
             const RunFile& input = runs[undecodable->run].input;
-            ReadingReport(ShownName(input), ReadingReport::Use::Convert, false)
+            ReadingReport(ShownName(input), RecordReading::ByContent, false)
                 .Note(ReadingNote::TextUndecodable, undecodable->line, {});
             RefuseNotUnicode(input.Name());
             return 2;

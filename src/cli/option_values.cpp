@@ -5,13 +5,13 @@
 
 #include "ascii_digit.h"
 #include "cli_options.h"
-#include "code_pages.h"
+#include "microdvd/code_pages.h"
 #include "duration_text.h"
 #include "exception.h"
 #include "number_text.h"
 #include "rate_text.h"
-#include "retiming.h"
-#include "time_codes.h"
+#include "frames/retiming.h"
+#include "frames/time_codes.h"
 #include "video_rate.h"
 
 namespace {
@@ -104,4 +104,8 @@ std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, flo
                          " fps: the latest split at this rate is " + std::to_string(largest) +
                          (asTheWindowReadsIt ? "" : " seconds"));
     return static_cast<std::int32_t>(seconds);
+}
+
+std::optional<std::int32_t> CommandLineSplitSeconds(const std::optional<std::string>& text, float rate) {
+    return text ? CommandLineSplitSeconds(*text, rate) : std::nullopt;
 }

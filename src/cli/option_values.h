@@ -19,6 +19,8 @@ float CommandLineRate(const std::string& text);
 // one whose frame at `rate` does not fit a frame number: the message names
 // the largest the rate allows.
 std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, float rate);
+// The same for the -s of a call, which may not have been given.
+std::optional<std::int32_t> CommandLineSplitSeconds(const std::optional<std::string>& text, float rate);
 
 struct Retiming;
 // The times' move of --shift and --retime (none given: nullopt). Throws

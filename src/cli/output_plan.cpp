@@ -9,16 +9,10 @@
 #include "convert_file.h"
 #include "file_name_start.h"
 #include "file_system.h"
-#include "number_text.h"
-#include "raw_file.h"
+#include "files/raw_file.h"
 #include "quote_name.h"
 
 namespace {
-
-// A split switches only at a threshold other than 0.
-bool MaySwitch(const CliOptions& options) {
-    return options.splitSeconds && !options.splitSeconds->empty() && StrToInt(*options.splitSeconds) != 0;
-}
 
 // What a path names: the identity of an existing file; for one still to be
 // made, its folder's identity and its name in that folder (for a dangling
@@ -88,7 +82,8 @@ RunFile OutputNamed(const std::string& argument) {
     return argument == kStandardStream ? RunFile::StandardOutput() : RunFile(argument);
 }
 
-std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSeparators) {
+std::vector<PlannedRun> PlanRuns(const CliOptions& options, std::optional<std::int32_t> splitSeconds,
+                                 const char* folderSeparators) {
     const bool readsStandardInput = std::find(options.inputs.begin(), options.inputs.end(),
                                               std::string(kStandardStream)) != options.inputs.end();
     if (readsStandardInput && options.inputs.size() > 1) throw UsageError("standard input (-) needs a single INPUT");
@@ -107,9 +102,9 @@ std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSe
             run.output = RunFile(InFolder(*options.outputDir, DefaultOutputName(input, folderSeparators), folderSeparators));
         else if (!run.input.IsStandardStream())
             run.output = RunFile(DefaultOutputName(input, folderSeparators));
-        if (options.splitSeconds && run.output.IsStandardStream())
+        if (splitSeconds && run.output.IsStandardStream())
             throw UsageError("--split needs an output file: standard output has no second part");
-        if (MaySwitch(options)) {
+        if (splitSeconds) {
             const std::string& output = run.output.Name();
             // A device or a FIFO has no name beside it: refused before its
             // first part is written.

@@ -2,6 +2,7 @@
 // them is touched.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,10 @@ struct PlannedRun {
 // --output-dir, the default names in that folder). Throws UsageError for
 // what standard input and output cannot do: serve more than one INPUT, be
 // split, or be named in a folder; and for an --output-dir that is no folder.
-std::vector<PlannedRun> PlanRuns(const CliOptions& options, const char* folderSeparators);
+// `splitSeconds`: the split as -s was read (CommandLineSplitSeconds), none
+// for no split.
+std::vector<PlannedRun> PlanRuns(const CliOptions& options, std::optional<std::int32_t> splitSeconds,
+                                 const char* folderSeparators);
 
 // A run would write over an input of the command line or over a file that
 // another output of it writes; what() names both files.

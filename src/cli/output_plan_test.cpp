@@ -6,9 +6,16 @@
 
 #include <utility>
 
-#include "test_support.h"
+#include "option_values.h"
+#include "testing/test_support.h"
 
 namespace {
+
+// The plan of a command line, its -s read as the program reads it (at 25 fps).
+std::vector<PlannedRun> Plan(const std::vector<std::string>& arguments) {
+    const CliOptions options = ParseCommandLine(arguments);
+    return PlanRuns(options, CommandLineSplitSeconds(options.splitSeconds, 25), "/");
+}
 
 // "@" in the cases stands for the test's folder.
 std::string InFolder(const std::string& text, const TempDir& dir) {
@@ -75,7 +82,7 @@ TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
 
         std::vector<std::string> arguments;
         for (const std::string& a : c.arguments) arguments.push_back(InFolder(a, dir));
-        const std::vector<PlannedRun> runs = PlanRuns(ParseCommandLine(arguments), "/");
+        const std::vector<PlannedRun> runs = Plan(arguments);
         std::string collision;
         try {
             CheckCollisions(runs, "/");
@@ -87,29 +94,36 @@ TEST(CheckCollisions, RefusesOutputsThatWriteOverInputsOrEachOther) {
 }
 
 TEST(PlanRuns, StandardStreamsServeOneInputAndNoSplit) {
-    std::vector<PlannedRun> runs = PlanRuns(ParseCommandLine({"-"}), "/");
+    std::vector<PlannedRun> runs = Plan({"-"});
     ASSERT_EQ(runs.size(), 1u);
     // Read from a pipe, written to one.
     EXPECT_TRUE(runs[0].input.IsStandardStream());
     EXPECT_TRUE(runs[0].output.IsStandardStream());
     EXPECT_EQ(runs[0].output.Name(), "standard output");
-    runs = PlanRuns(ParseCommandLine({"-o", "-", "a.srt"}), "/");
+    runs = Plan({"-o", "-", "a.srt"});
     EXPECT_FALSE(runs[0].input.IsStandardStream());
     EXPECT_TRUE(runs[0].output.IsStandardStream());
-    runs = PlanRuns(ParseCommandLine({"-o", "x.sub", "-"}), "/");
+    runs = Plan({"-o", "x.sub", "-"});
     EXPECT_TRUE(runs[0].input.IsStandardStream());
     EXPECT_EQ(runs[0].output.Name(), "x.sub");
     EXPECT_FALSE(runs[0].output.IsStandardStream());
-    runs = PlanRuns(ParseCommandLine({"-s", "10", "a.srt", "dir.x/b"}), "/");
+    runs = Plan({"-s", "10", "a.srt", "dir.x/b"});
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[1].output.Name(), "dir.x/b.sub");
     EXPECT_EQ(runs[1].secondPart, "dir.x/b1.sub");
 
+    // A split that splits nothing is no split, and goes with standard output.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-s", "0", "-"}, {"--split=", "-"}}) {
+        runs = Plan(args);
+        EXPECT_TRUE(runs[0].output.IsStandardStream());
+        EXPECT_EQ(runs[0].secondPart, std::nullopt);
+    }
+
     const std::vector<std::vector<std::string>> refused = {
-        {"-", "a.srt"}, {"a.srt", "-"}, {"-s", "10", "-o", "-", "a.srt"}, {"-s", "0", "-"}, {"--split=", "-"},
+        {"-", "a.srt"}, {"a.srt", "-"}, {"-s", "10", "-o", "-", "a.srt"},
     };
     for (const auto& args : refused)
-        EXPECT_THROW(PlanRuns(ParseCommandLine(args), "/"), UsageError) << testing::PrintToString(args);
+        EXPECT_THROW(Plan(args), UsageError) << testing::PrintToString(args);
 }
 
 TEST(PlanRuns, AnOutputFolderTakesTheDefaultNames) {
@@ -117,7 +131,7 @@ TEST(PlanRuns, AnOutputFolderTakesTheDefaultNames) {
     ASSERT_EQ(mkdir(dir.File("out").c_str(), 0777), 0);
     WriteBytes(dir.File("file"), "");
     for (const std::string& folder : {dir.File("out"), dir.File("out") + "/"}) {
-        const std::vector<PlannedRun> runs = PlanRuns(ParseCommandLine({"-d", folder, "-s", "60", "s1/ep.1.srt", "ep2"}), "/");
+        const std::vector<PlannedRun> runs = Plan({"-d", folder, "-s", "60", "s1/ep.1.srt", "ep2"});
         ASSERT_EQ(runs.size(), 2u);
         EXPECT_EQ(runs[0].output.Name(), dir.File("out/ep.1.sub"));
         EXPECT_EQ(runs[0].secondPart, dir.File("out/ep1.1.sub"));
@@ -125,8 +139,8 @@ TEST(PlanRuns, AnOutputFolderTakesTheDefaultNames) {
     }
     // No folder, or standard input, which has no name to take.
     for (const std::string& folder : {dir.File("none"), dir.File("file"), std::string()})
-        EXPECT_THROW(PlanRuns(ParseCommandLine({"-d", folder, "a.srt"}), "/"), UsageError) << folder;
-    EXPECT_THROW(PlanRuns(ParseCommandLine({"-d", dir.File("out"), "-"}), "/"), UsageError);
+        EXPECT_THROW(Plan({"-d", folder, "a.srt"}), UsageError) << folder;
+    EXPECT_THROW(Plan({"-d", dir.File("out"), "-"}), UsageError);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "progress_bar.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -21,31 +21,28 @@ constexpr std::int64_t kLinesBehind = 64;
 void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view detail) {
     const NoteKind kind = KindOfNote(note);
     if (kind != NoteKind::Remark) notedAny_ = true;
-    switch (use_) {
-        case Use::Check: {
-            // In the order of the lines: most come in order, and go last.
-            const auto at = std::upper_bound(places_.begin(), places_.end(), line,
-                                             [](std::int64_t l, const Place& p) { return l < p.line; });
-            places_.insert(at, Place{line, DescribeNote(note, detail), note, 1});
-            furthestLine_ = std::max(furthestLine_, line);
-            std::size_t behind = 0;
-            while (behind < places_.size() && places_[behind].line + kLinesBehind < furthestLine_) ++behind;
-            if (behind > places_.size() / 2) PrintChecked(behind);
-            return;
-        }
-        case Use::Strict:
-            // What the options did to the text and the times is told as by content.
-            if (note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable ||
-                note == ReadingNote::MovedBeforeZero || note == ReadingNote::MovedBeyondLastFrame)
-                return Warn(line, DescribeNote(note, detail));
-            if (note != ReadingNote::PositionOutOfStep || outOfStepTold_) return;
-            outOfStepTold_ = true;
-            return Warn(line, DescribeNote(note, detail) + "; without --strict it is read by content");
-        case Use::Convert:
-            if (kind == NoteKind::Warning) return Warn(line, DescribeNote(note, detail));
-            if (kind == NoteKind::CountedWarning || verbose_) Counted(note, line, detail);
-            return;
+    if (check_) {
+        // In the order of the lines: most come in order, and go last.
+        const auto at = std::upper_bound(places_.begin(), places_.end(), line,
+                                         [](std::int64_t l, const Place& p) { return l < p.line; });
+        places_.insert(at, Place{line, DescribeNote(note, detail), note, 1});
+        furthestLine_ = std::max(furthestLine_, line);
+        std::size_t behind = 0;
+        while (behind < places_.size() && places_[behind].line + kLinesBehind < furthestLine_) ++behind;
+        if (behind > places_.size() / 2) PrintChecked(behind);
+        return;
     }
+    if (reading_ == RecordReading::ByPosition) {
+        // What the options did to the text and the times is told as by content.
+        if (note == ReadingNote::CharactersReplaced || note == ReadingNote::TextUndecodable ||
+            note == ReadingNote::MovedBeforeZero || note == ReadingNote::MovedBeyondLastFrame)
+            return Warn(line, DescribeNote(note, detail));
+        if (note != ReadingNote::PositionOutOfStep || outOfStepTold_) return;
+        outOfStepTold_ = true;
+        return Warn(line, DescribeNote(note, detail) + "; without --strict it is read by content");
+    }
+    if (kind == NoteKind::Warning) return Warn(line, DescribeNote(note, detail));
+    if (kind == NoteKind::CountedWarning || verbose_) Counted(note, line, detail);
 }
 
 void ReadingReport::Warn(std::int64_t line, const std::string& text) {
@@ -74,7 +71,7 @@ void ReadingReport::PrintChecked(std::size_t count) {
 void ReadingReport::Finish() {
     std::stable_sort(places_.begin(), places_.end(),
                      [](const Place& a, const Place& b) { return a.line < b.line; });
-    if (use_ == Use::Check) {
+    if (check_) {
         PrintChecked(places_.size());
         std::fflush(stdout);
         return;

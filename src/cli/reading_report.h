@@ -10,25 +10,31 @@
 #include <string_view>
 #include <vector>
 
-#include "reading_notes.h"
+#include "run_options.h"  // RecordReading
+#include "srt/reading_notes.h"
 
 class ReadingReport : public ReadingNotes {
 public:
-    enum class Use {
-        Convert,  // read by content: warnings at once, repairs listed at the end under -v
-        Strict,   // read by position: the first place where it gets out of step
-        Check,    // every note, in the order of the lines, on standard output as it comes
-    };
-    // `name` as messages name the INPUT; `beforeWarning` clears the way
-    // for a warning on standard error (a progress bar).
-    ReadingReport(std::string name, Use use, bool verbose, std::function<void()> beforeWarning = {})
-        : name_(std::move(name)), use_(use), verbose_(verbose), beforeWarning_(std::move(beforeWarning)) {}
+    // For a conversion that reads as `reading` says: by content, warnings
+    // at once and the repairs listed at the end under -v; by position
+    // (--strict), the first place where it gets out of step. `name` as
+    // messages name the INPUT; `beforeWarning` clears the way for a warning
+    // on standard error (a progress bar).
+    ReadingReport(std::string name, RecordReading reading, bool verbose, std::function<void()> beforeWarning = {})
+        : name_(std::move(name)), reading_(reading), verbose_(verbose), beforeWarning_(std::move(beforeWarning)) {}
+    // For --check: every note, in the order of the lines, on standard
+    // output as it comes, whichever reading made it.
+    static ReadingReport ForCheck(std::string name) {
+        ReadingReport report(std::move(name), RecordReading::ByContent, false);
+        report.check_ = true;
+        return report;
+    }
 
     void Note(ReadingNote note, std::int64_t line, std::string_view detail) override;
     // --check tells them; a conversion lists them under -v.
-    bool WantsRemarks() const override { return use_ == Use::Check || (use_ == Use::Convert && verbose_); }
-    // After the run: the slips and, under -v, the repairs (Convert), or the
-    // places not yet printed (Check).
+    bool WantsRemarks() const override { return check_ || (reading_ == RecordReading::ByContent && verbose_); }
+    // After the run: the slips and, under -v, the repairs (by content), or
+    // the places not yet printed (--check).
     void Finish();
     // Whether anything but a remark on odd times was noted (Check: the
     // file is not well formed).
@@ -46,7 +52,8 @@ private:
     void Warn(std::int64_t line, const std::string& text);
 
     std::string name_;
-    Use use_;
+    RecordReading reading_;
+    bool check_ = false;
     bool verbose_;
     std::function<void()> beforeWarning_;
     bool notedAny_ = false;
@@ -54,8 +61,8 @@ private:
     void PrintChecked(std::size_t count);
     void Counted(ReadingNote note, std::int64_t line, std::string_view detail);
 
-    // Check: the places of the last few lines, printed in the order of
-    // their lines once the reading is past them. Convert: the first place
+    // --check: the places of the last few lines, printed in the order of
+    // their lines once the reading is past them. By content: the first place
     // of each kind of slip or repair, counted.
     std::vector<Place> places_;
     std::int64_t furthestLine_ = 0;

@@ -2,8 +2,8 @@
 
 #include "convert_host.h"
 #include "convert_run.h"
-#include "raw_file.h"
-#include "reading_notes.h"
+#include "files/raw_file.h"
+#include "srt/reading_notes.h"
 
 namespace {
 

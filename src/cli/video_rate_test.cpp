@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "test_videos.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "convert_run.h"
 #include "file_name_start.h"
-#include "output_part.h"
-#include "raw_file.h"
+#include "files/output_part.h"
+#include "files/raw_file.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "content_reading.h"
-#include "decoding_source.h"
+#include "srt/content_reading.h"
+#include "text/decoding_source.h"
 #include "number_text.h"
-#include "reading_notes.h"
-#include "retiming.h"
-#include "srt_line_kinds.h"
-#include "subtitle_frames.h"
-#include "subtitle_head.h"
-#include "text_stream.h"
-#include "time_codes.h"
-#include "time_line.h"
+#include "srt/reading_notes.h"
+#include "frames/retiming.h"
+#include "srt/srt_line_kinds.h"
+#include "frames/subtitle_frames.h"
+#include "microdvd/subtitle_head.h"
+#include "text/text_stream.h"
+#include "frames/time_codes.h"
+#include "srt/time_line.h"
 
 namespace {
 
@@ -36,9 +36,16 @@ std::size_t BlockSizeFor(std::int64_t inputSize) {
     return std::max(kSmallestBlock, static_cast<std::size_t>(inputSize) + 1);
 }
 
-// The two ways of telling a record's lines apart; the position reading
-// also in a form that looks for where the layout gets it out of step.
-enum class Reading { Position, CheckedPosition, Content };
+// The loop's form for a reading (RunOptions::reading): by position it may
+// also look for where the file's layout gets the reading out of step, when
+// there are notes to tell that to.
+struct ReadingLoop {
+    RecordReading reading;
+    bool watchesLayout = false;
+};
+constexpr ReadingLoop kByPosition{RecordReading::ByPosition};
+constexpr ReadingLoop kByPositionWatched{RecordReading::ByPosition, true};
+constexpr ReadingLoop kByContent{RecordReading::ByContent};
 
 class RecordRun : private TextReader::LoneCrListener {
 public:
@@ -65,27 +72,27 @@ public:
 
 private:
     RunEnd ReadChosenRecords();
-    template <Reading R>
+    template <ReadingLoop R>
     RunEnd ReadRecords();
-    template <Reading R>
+    template <ReadingLoop R>
     TextReader::Result NextRecord();
-    template <Reading R>
+    template <ReadingLoop R>
     TextReader::Result NextText();
-    template <Reading R>
+    template <ReadingLoop R>
     TextReader::Result ReadPositionLine();
-    template <Reading R>
+    template <ReadingLoop R>
     RunEnd WriteSubtitle();
-    template <Reading R>
+    template <ReadingLoop R>
     [[gnu::always_inline]] std::string_view LineText();
     [[gnu::noinline]] std::string_view TextWithoutNuls(std::string_view text);
     [[gnu::noinline]] bool KeepFrames(SubtitleFrames frames);
     void NoteTimes(const SubtitleTimes& times);
-    template <Reading R>
+    template <ReadingLoop R>
     bool LinePadded() const;
     // The lines of the reading by content, read straight into where the
     // reading wants them (a copy loaded whole right after the reader stored
     // its two halves would wait for those stores to land).
-    struct Feed {
+    struct RecordLines {
         RecordRun& run;
         TextReader::Result NextLine(std::string_view& line) { return run.ReadRecordLine(line); }
     };
@@ -102,7 +109,7 @@ private:
     std::int64_t CurrentLine() const;
     bool KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int64_t timeLine);
     [[gnu::noinline]] bool KeepsMovedTimeLine();
-    template <Reading R>
+    template <ReadingLoop R>
     TextReader::Result SkipText();
     void NoteMovedTimes();
     std::string_view TextOf(std::string_view line) const;
@@ -145,8 +152,7 @@ private:
     TimeLineFields times_;  // 0 until the first time line of this run
     std::int32_t startFrame_ = 0;
     std::int32_t endFrame_ = 0;
-    const std::int32_t splitThreshold_;  // 0: never switch
-    bool switched_ = false;
+    std::int32_t splitThreshold_;  // 0: never switch, or switched already
     const volatile std::sig_atomic_t& interrupted_;  // looked at after every read
     // Null: the times as read. Else the subtitles the rule for times
     // before zero skipped or started at 0 once moved, and the first time
@@ -158,8 +164,8 @@ private:
     std::int64_t firstBeyondLine_ = 0;
     DecodingSource* const decoded_;
     // The reading by content, and the line it gave last.
-    Feed feed_{*this};
-    std::optional<ContentReading<Feed>> content_;
+    RecordLines recordLines_{*this};
+    std::optional<ContentReading<RecordLines>> content_;
     ContentLine contentLine_;
     std::string withoutNuls_;         // a text line whose NUL bytes were dropped
     const bool notesOnTimes_ = options_.notes != nullptr && options_.notes->WantsRemarks();
@@ -203,10 +209,10 @@ RunEnd RecordRun::Run() {
 
 RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
-        return options_.notes ? ReadRecords<Reading::CheckedPosition>() : ReadRecords<Reading::Position>();
-    content_.emplace(feed_, options_.notes);
+        return options_.notes ? ReadRecords<kByPositionWatched>() : ReadRecords<kByPosition>();
+    content_.emplace(recordLines_, options_.notes);
     reader_.TellLoneCrs(this);
-    RunEnd end = ReadRecords<Reading::Content>();
+    RunEnd end = ReadRecords<kByContent>();
     // An input without a subtitle to write (empty, or only a mark) keeps
     // whatever stands under the output's name.
     if (end == RunEnd::Converted && content_->Subtitles() == subtitlesSkipped_) return RunEnd::NoSubtitle;
@@ -215,7 +221,7 @@ RunEnd RecordRun::ReadChosenRecords() {
 
 // One loop for both readings: the next record (its frames and its first
 // text line), then its further text lines up to their end.
-template <Reading R>
+template <ReadingLoop R>
 RunEnd RecordRun::ReadRecords() {
     for (;;) {
         TextReader::Result read = NextRecord<R>();
@@ -232,9 +238,9 @@ RunEnd RecordRun::ReadRecords() {
 // reading decides (content_reading.h).
 // Moved times (retiming_) may skip a record: its text is read and left,
 // and the next record is looked for.
-template <Reading R>
+template <ReadingLoop R>
 TextReader::Result RecordRun::NextRecord() {
-    if constexpr (R == Reading::Content) {
+    if constexpr (R.reading == RecordReading::ByContent) {
         for (;;) {
             const SubtitleTimes* times = nullptr;
             TextReader::Result read = content_->NextRecord(times, contentLine_);
@@ -257,7 +263,7 @@ TextReader::Result RecordRun::NextRecord() {
         for (;;) {
             TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
             if (read != TextReader::Result::Line) return read;
-            if constexpr (R == Reading::CheckedPosition) CheckCounterLine();
+            if constexpr (R.watchesLayout) CheckCounterLine();
 
             read = ReadPositionLine<R>();
             if (read != TextReader::Result::Line) return read;
@@ -266,11 +272,11 @@ TextReader::Result RecordRun::NextRecord() {
                 times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
             else
                 keep = KeepsMovedTimeLine();
-            if constexpr (R == Reading::CheckedPosition)
+            if constexpr (R.watchesLayout)
                 if (!times_.LastReadAsUsual()) CheckTimeLine();
 
             read = ReadPositionLine<R>();
-            if constexpr (R == Reading::CheckedPosition)
+            if constexpr (R.watchesLayout)
                 if (read == TextReader::Result::Line) CheckTextLine(true);
             if (keep || read != TextReader::Result::Line) return read;
             read = SkipText<R>();
@@ -280,7 +286,7 @@ TextReader::Result RecordRun::NextRecord() {
 }
 
 // The rest of a record's text, read and not written; End after it.
-template <Reading R>
+template <ReadingLoop R>
 TextReader::Result RecordRun::SkipText() {
     TextReader::Result read;
     do read = NextText<R>();
@@ -332,23 +338,23 @@ void RecordRun::NoteMovedTimes() {
 
 // The record's next text line into line_ (or contentLine_); End after its
 // last. By position the blank line that ends it is read and left.
-template <Reading R>
+template <ReadingLoop R>
 TextReader::Result RecordRun::NextText() {
-    if constexpr (R == Reading::Content) {
+    if constexpr (R.reading == RecordReading::ByContent) {
         return content_->NextText(contentLine_);
     } else {
         TextReader::Result read = reader_.ReadLine(line_);
         if (read == TextReader::Result::Error || Interrupted()) return TextReader::Result::Error;
-        if constexpr (R == Reading::CheckedPosition) ++lineNumber_;
+        if constexpr (R.watchesLayout) ++lineNumber_;
         if (read == TextReader::Result::End || line_.empty()) return TextReader::Result::End;  // empty: a blank line
-        if constexpr (R == Reading::CheckedPosition) CheckTextLine(false);
+        if constexpr (R.watchesLayout) CheckTextLine(false);
         return read;
     }
 }
 
-template <Reading R>
+template <ReadingLoop R>
 TextReader::Result RecordRun::ReadPositionLine() {
-    if constexpr (R == Reading::CheckedPosition) ++lineNumber_;
+    if constexpr (R.watchesLayout) ++lineNumber_;
     return ReadRecordLine(line_);
 }
 
@@ -356,11 +362,11 @@ TextReader::Result RecordRun::ReadPositionLine() {
 // content, a line that may also be a copy kept by the reading.
 // By content a NUL byte is dropped and the text after it kept; by
 // position it ends the text, as the window's reading has it.
-template <Reading R>
+template <ReadingLoop R>
 inline std::string_view RecordRun::LineText() {
-    if constexpr (R == Reading::Content) {
+    if constexpr (R.reading == RecordReading::ByContent) {
         const std::string_view text = contentLine_.text;
-        if (contentLine_.isFeedLine && !reader_.LineMayHoldNul()) return text;
+        if (contentLine_.isSourceLine && !reader_.LineMayHoldNul()) return text;
         return text.find('\0') == std::string_view::npos ? text : TextWithoutNuls(text);
     } else {
         return TextOf(line_);
@@ -372,10 +378,10 @@ std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
     for (char c : text)
         if (c != '\0') withoutNuls_ += c;
     if (options_.notes) {
-        const std::int64_t line = contentLine_.isFeedLine ? content_->LinesRead() : contentLine_.number;
+        const std::int64_t line = contentLine_.isSourceLine ? content_->LinesRead() : contentLine_.number;
         options_.notes->Note(ReadingNote::NulInText, line, {});
     }
-    contentLine_.isFeedLine = false;  // no longer the reader's padded line
+    contentLine_.isSourceLine = false;  // no longer the reader's padded line
     return withoutNuls_;
 }
 
@@ -389,7 +395,7 @@ bool RecordRun::KeepFrames(SubtitleFrames frames) {
     return frames == SubtitleFrames::StartAtZero;
 }
 
-// A line that a lone CR ended, the one the feed is about to hand out.
+// A line that a lone CR ended, the one the reading by content is about to be given.
 void RecordRun::LoneCrEndsLine() {
     if (options_.notes && content_) options_.notes->Note(ReadingNote::LoneCrLineEnd, content_->LinesRead() + 1, {});
 }
@@ -408,9 +414,9 @@ void RecordRun::NoteTimes(const SubtitleTimes& times) {
     previousStart_ = start;
 }
 
-template <Reading R>
+template <ReadingLoop R>
 bool RecordRun::LinePadded() const {
-    if constexpr (R == Reading::Content) return contentLine_.isFeedLine && reader_.LineIsPadded();
+    if constexpr (R.reading == RecordReading::ByContent) return contentLine_.isSourceLine && reader_.LineIsPadded();
     return reader_.LineIsPadded();
 }
 
@@ -459,10 +465,10 @@ void RecordRun::NextEventAfterReplacements() {
 }
 
 // After NextRecord: the line given holds the record's first text line.
-template <Reading R>
+template <ReadingLoop R>
 RunEnd RecordRun::WriteSubtitle() {
     std::string_view text = LineText<R>();  // before LinePadded: it may copy the line
-    if (host_.IsSplitChecked() && splitThreshold_ != 0 && !switched_ && startFrame_ >= splitThreshold_) {
+    if (host_.IsSplitChecked() && splitThreshold_ != 0 && startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
         if (switched != RunEnd::Converted) return switched;
     }
@@ -478,15 +484,15 @@ RunEnd RecordRun::WriteSubtitle() {
         const std::string_view further = LineText<R>();
         WriteText(further, LinePadded<R>());
         // By content, every read has been followed by the progress already.
-        if constexpr (R != Reading::Content) ReportProgress();
+        if constexpr (R.reading != RecordReading::ByContent) ReportProgress();
     }
     writer_.WriteLineEnd();
-    if constexpr (R == Reading::CheckedPosition) ++subtitleNumber_;
+    if constexpr (R.watchesLayout) ++subtitleNumber_;
     return writer_.Failed() ? RunEnd::WriteFailed : RunEnd::Converted;
 }
 
 RunEnd RecordRun::SwitchToSecondPart() {
-    switched_ = true;
+    splitThreshold_ = 0;  // once only
     if (!writer_.Flush()) return RunEnd::WriteFailed;
     ByteSink* next = secondPart_.OpenSecondPart();
     if (next == nullptr) return RunEnd::SecondPartRefused;
@@ -495,7 +501,7 @@ RunEnd RecordRun::SwitchToSecondPart() {
 }
 
 bool RecordRun::WritePartHeader() {
-    writer_.WriteWithoutLf(options_.partHeader);
+    writer_.WriteAsIs(options_.partHeader);
     return !writer_.Failed();
 }
 
@@ -514,7 +520,7 @@ inline void RecordRun::WriteHead() {
     }
     char head[kLongestHead];
     char* end = PutSubtitleHead(head, startFrame_, endFrame_);
-    writer_.WriteWithoutLf(std::string_view(head, static_cast<std::size_t>(end - head)));
+    writer_.WriteAsIs(std::string_view(head, static_cast<std::size_t>(end - head)));
 }
 
 // A text line, or what the text filter makes of it. Inline, as it runs for
@@ -524,9 +530,9 @@ inline void RecordRun::WriteText(std::string_view text, bool padded) {
     if (options_.textFilter) {
         WriteFilteredText(text);
     } else if (padded) {
-        writer_.WritePaddedWithoutLf(text);
+        writer_.WritePaddedAsIs(text);
     } else {
-        writer_.WriteWithoutLf(text);
+        writer_.WriteAsIs(text);
     }
 }
 

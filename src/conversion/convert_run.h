@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "byte_io.h"
+#include "text/byte_io.h"
 #include "convert_host.h"
 #include "run_options.h"
 

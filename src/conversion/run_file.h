@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "raw_file.h"
+#include "files/raw_file.h"
 
 class RunFile {
 public:

@@ -1,0 +1,543 @@
+// The reading of an .srt text by the content of its lines: where a record
+// starts, which lines are its text and where that text ends, for files
+// that do not keep the usual layout (no counters, blank lines missing,
+// doubled or holding spaces, label lines, other shapes of time line).
+//
+// The record loop asks it for the next record and then for the next text
+// line of that record, as it asks the reading by position. Its rules:
+//
+//   next record (FindRecord):
+//     blank lines are passed over;
+//     a time line starts a record without a counter;
+//     a counter line starts a record when its time line follows, directly
+//       or after one label line;
+//     a line right before a time line is a label, skipped;
+//     anything else is a record without a time line, skipped up to a blank
+//       line or to a counter or time line (SkipRecord).
+//   its text (NextText, NextTextApart):
+//     blank lines before the first text line are dropped;
+//     a blank line ends the text when the end of the input, another blank
+//       line or the start of a record follows; else it stays in the text
+//       as an empty line;
+//     the start of a record ends the text without a blank line too: a time
+//       line, or a counter line and a time line (RecordStartsAt), where a
+//       counter line without a blank line before it counts only above the
+//       last counter (a text may hold a year), else it is text;
+//     every other line is a text line.
+//
+// Where the text stands is one state (TextAt), from Start at each record:
+//
+//   Start      a text line: Line          a blank line: Start (dropped)
+//   Line       a text line: Line          a blank line: Blank
+//   Blank      a text line: BlankKept     a blank line: End
+//   BlankKept  the text line held is given: Line
+//   any        the end of the input, or the start of a record: End
+//
+// To decide whether a blank or a digit line ends a text it looks ahead at
+// most two lines; only those few lines are copied (linesToReadAgain_), and
+// only while undecided. The usual line of the usual record is told apart
+// inline; the rest goes apart (the members marked noinline).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "srt/reading_notes.h"
+#include "srt/srt_line_kinds.h"
+#include "text/text_stream.h"  // TextReader::Result
+#include "frames/time_codes.h"   // WholeTimeFields
+#include "srt/time_line.h"    // ReadUsualTimeLine
+
+// A line handed out: its text as read (a NUL byte not yet cut), and
+// whether it is the source's latest line, still standing where the source
+// put it, rather than a copy kept here.
+struct ContentLine {
+    std::string_view text{""};  // never a null pointer, which no copy may be given
+    bool isSourceLine = false;
+    // Its line, from 1, for a copy (0 for a blank line kept in a text); the
+    // source's latest line is the reading's LinesRead().
+    std::int64_t number = 0;
+};
+
+// `LineSource` gives the lines one by one: TextReader::Result
+// NextLine(std::string_view&), Error also for an interruption. A template,
+// so that the usual lines of the usual record are told apart inline, in the
+// reading's own loop; what is unusual goes apart.
+template <class LineSource>
+class ContentReading {
+public:
+    using Result = TextReader::Result;
+    // `notes` may be null.
+    ContentReading(LineSource& source, ReadingNotes* notes) : source_(source), notes_(notes) {}
+    ContentReading(const ContentReading&) = delete;
+    ContentReading& operator=(const ContentReading&) = delete;
+
+    // The next record: its times (valid until the next call) and its
+    // first text line (empty text when it has none). End when no record is
+    // left.
+    Result NextRecord(const SubtitleTimes*& times, ContentLine& first);
+    // The record's next text line; End after its last.
+    Result NextText(ContentLine& line);
+
+    std::int64_t LinesRead() const { return linesRead_; }
+    // The line number of a text line just handed out.
+    std::int64_t LineOf(const ContentLine& line) const { return line.isSourceLine ? linesRead_ : line.number; }
+    std::int64_t Subtitles() const { return subtitles_; }
+    // The time line of the record handed out last.
+    std::int64_t TimeLineNumber() const { return recordLine_; }
+
+private:
+    struct KeptLine {
+        std::string text;
+        std::int64_t number;
+    };
+    enum class Start { Record, NotRecord, Error };
+    // Where the record's text stands (see the overview above).
+    enum class TextAt {
+        Start,      // no text line given yet: blank lines are dropped
+        Line,       // after a text line
+        Blank,      // after a blank line that followed a text line: it ends the text or stays in it
+        BlankKept,  // the blank line given as an empty text line; lineAfterKeptBlank_ comes next
+        End,        // the text is over
+    };
+
+    // Nothing looked at ahead or pending: the source's next line is the
+    // text's next line, unless it is told otherwise.
+    bool NextLineFromSource() const {
+        return (textAt_ == TextAt::Start || textAt_ == TextAt::Line) && linesToReadAgain_.empty();
+    }
+    Result EndOfUsualText(ContentLine& line);
+    [[gnu::noinline]] Result NextTextApart(ContentLine& line);
+    Result ReadLine(ContentLine& line, std::int64_t& number);
+    void ReadAgainLater(std::string_view text, std::int64_t number);
+    [[gnu::noinline]] Result FindRecord();
+    Result SkipRecord();
+    Start RecordStartsAt(ContentLine& line, std::int64_t number, bool labelAllowed);
+    Result TimeLineAhead(bool labelAllowed, TimeShape& found);
+    TimeShape TakeTimeLine(std::string_view line, std::int64_t number);
+    void NoteSlips(unsigned slips, std::int64_t number);
+    static bool IsTime(TimeShape shape) { return shape == TimeShape::Usual || shape == TimeShape::Other; }
+    void Note(ReadingNote note, std::int64_t line, std::string_view detail = {}) {
+        if (notes_) notes_->Note(note, line, detail);
+    }
+
+    LineSource& source_;
+    ReadingNotes* const notes_;
+    std::int64_t linesRead_ = 0;
+    std::int64_t subtitles_ = 0;
+    std::deque<KeptLine> linesToReadAgain_;  // lines looked at ahead, first to be read next
+    std::string lineReadAgain_;              // the one of them read last
+    std::string candidate_;         // a digit line while it is looked past
+    // The usual counter in a few bytes, by turns: the last record's stays
+    // while the next one is looked at, and is read as a number only when
+    // asked for (LastCounter).
+    char shortCounters_[2][16];
+    int shortIndex_ = 0;
+    std::string label_;
+    // The next record's time line was found, while ending the text before it.
+    bool nextRecordFound_ = false;
+    // The fields of the record handed out last and of the one found ahead,
+    // by turns, so that the first stay where they were read until the next
+    // record (a copy loaded right after the small stores that made it
+    // would wait for them).
+    SubtitleTimes times_[2]{};
+    int aheadIndex_ = 0;
+    SubtitleTimes& Ahead() { return times_[aheadIndex_]; }
+    std::int64_t aheadLine_ = 0;    // its time line
+    std::string_view aheadText_;    // ... as read, until the next line is taken
+    std::int64_t unreadLine_ = 0;   // a time line found ahead that does not read
+    std::int64_t recordLine_ = 0;   // the time line of the record handed out
+    // The counter of the last record that had one: a number line right
+    // before a time line, without a blank line before it, counts only
+    // above it (files skip and restart their numbers; a text may hold a
+    // year).
+    std::uint64_t lastCounter_ = 0;
+    std::int64_t slipsNotedAt_ = 0;  // the line whose slips were told last
+    // The size of the last counter when it stands in the turn of
+    // shortCounters_ not in use, not yet read as lastCounter_; 0 when not.
+    std::size_t lastCounterShort_ = 0;
+    std::uint64_t LastCounter() {
+        if (lastCounterShort_ > 0)
+            SetLastCounter(CounterValue(std::string_view(shortCounters_[shortIndex_ ^ 1], lastCounterShort_)));
+        return lastCounter_;
+    }
+    void SetLastCounter(std::uint64_t counter) {
+        lastCounter_ = counter;
+        lastCounterShort_ = 0;
+    }
+    TextAt textAt_ = TextAt::End;
+    bool blanksDroppedBeforeText_ = false;  // in this record's text: then no note on a missing blank line
+    ContentLine lineAfterKeptBlank_;
+    bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
+};
+
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine(ContentLine& line, std::int64_t& number) {
+    if (!linesToReadAgain_.empty()) {
+        lineReadAgain_ = std::move(linesToReadAgain_.front().text);
+        number = linesToReadAgain_.front().number;
+        linesToReadAgain_.pop_front();
+        line = ContentLine{lineReadAgain_, false, number};
+        return Result::Line;
+    }
+    Result read = source_.NextLine(line.text);
+    line.isSourceLine = true;
+    if (read == Result::Line) number = ++linesRead_;
+    return read;
+}
+
+// Copied first: `text` may be the put-back line taken last.
+template <class LineSource>
+void ContentReading<LineSource>::ReadAgainLater(std::string_view text, std::int64_t number) {
+    KeptLine kept{std::string(text), number};
+    linesToReadAgain_.push_front(std::move(kept));
+}
+
+// A time line read is the next record's; its slips are told.
+template <class LineSource>
+TimeShape ContentReading<LineSource>::TakeTimeLine(std::string_view line, std::int64_t number) {
+    unsigned slips = 0;
+    const TimeShape shape = ReadTimeLineByContent(line, Ahead(), slips);
+    if (!IsTime(shape)) return shape;
+    if (slips != 0) NoteSlips(slips, number);
+    nextRecordFound_ = true;
+    aheadLine_ = number;
+    aheadText_ = line;
+    return shape;
+}
+
+template <class LineSource>
+void ContentReading<LineSource>::NoteSlips(unsigned slips, std::int64_t number) {
+    // A time line looked at ahead and taken again later is told once.
+    if (number == slipsNotedAt_) return;
+    slipsNotedAt_ = number;
+    static constexpr struct {
+        unsigned slip;
+        ReadingNote note;
+    } kNotes[] = {{kArrowSlip, ReadingNote::ArrowSlip},       {kSeparatorSlip, ReadingNote::SeparatorSlip},
+                  {kWidthSlip, ReadingNote::WidthSlip},       {kNoHoursSlip, ReadingNote::NoHoursSlip},
+                  {kNoMillisecondsSlip, ReadingNote::NoMillisecondsSlip}, {kLetterOSlip, ReadingNote::LetterOSlip}};
+    static_assert(sizeof kNotes / sizeof *kNotes == kTimeSlipKinds);
+    for (const auto& n : kNotes)
+        if (slips & n.slip) Note(n.note, number);
+}
+
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextRecord(const SubtitleTimes*& times,
+                                                                      ContentLine& first) {
+    if (!nextRecordFound_) {
+        Result found = FindRecord();
+        if (found != Result::Line) return found;
+    }
+    nextRecordFound_ = false;
+    times = &times_[aheadIndex_];
+    aheadIndex_ ^= 1;
+    const std::int64_t timeLine = recordLine_ = aheadLine_;
+    ++subtitles_;
+    textAt_ = TextAt::Start;
+    blanksDroppedBeforeText_ = false;
+    Result read = NextText(first);
+    if (read == Result::Error) return read;
+    if (read == Result::End) {
+        first = ContentLine{};
+        Note(ReadingNote::EmptyText, timeLine);
+    }
+    return Result::Line;
+}
+
+// The usual text line (one that begins with neither white space nor a
+// digit) is told at once, and so is the usual end of a text: an empty
+// line, a counter line and a usual time line.
+template <class LineSource>
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(ContentLine& line) {
+    if (!NextLineFromSource()) return NextTextApart(line);
+    Result read = source_.NextLine(line.text);
+    if (read != Result::Line) {
+        textAt_ = TextAt::End;
+        return read;
+    }
+    ++linesRead_;
+    line.isSourceLine = true;
+    if (IsPlainTextLine(line.text)) {
+        textAt_ = TextAt::Line;
+        return read;
+    }
+    if (line.text.empty() && textAt_ == TextAt::Line) return EndOfUsualText(line);
+    ReadAgainLater(line.text, linesRead_);
+    return NextTextApart(line);
+}
+
+// After an empty line in a text. What is not the usual start of a record
+// is put back for the reading apart, with the blank line pending.
+template <class LineSource>
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::EndOfUsualText(ContentLine& line) {
+    std::string_view next;
+    Result read = source_.NextLine(next);
+    if (read == Result::Error) return read;
+    if (read == Result::End) {
+        textAt_ = TextAt::End;
+        return read;
+    }
+    const std::int64_t counterNumber = ++linesRead_;
+    if (IsCounterLine(next)) {
+        // Kept while the time line is read.
+        std::string_view counter;
+        if (next.size() <= sizeof shortCounters_[0]) {
+            std::memcpy(shortCounters_[shortIndex_], next.data(), next.size());
+            counter = std::string_view(shortCounters_[shortIndex_], next.size());
+        } else {
+            candidate_.assign(next);
+            counter = candidate_;
+        }
+        read = source_.NextLine(next);
+        if (read == Result::Error) return read;
+        if (read == Result::Line) {
+            ++linesRead_;
+            if (ReadUsualTimeLine(next, Ahead().whole)) {
+                Ahead().negative = 0;
+                if (counter.data() == shortCounters_[shortIndex_]) {
+                    lastCounterShort_ = counter.size();
+                    shortIndex_ ^= 1;
+                } else {
+                    SetLastCounter(CounterValue(counter));
+                }
+                nextRecordFound_ = true;
+                aheadLine_ = linesRead_;
+                textAt_ = TextAt::End;
+                return Result::End;
+            }
+            ReadAgainLater(next, linesRead_);
+        }
+        ReadAgainLater(counter, counterNumber);
+    } else {
+        ReadAgainLater(next, counterNumber);
+    }
+    textAt_ = TextAt::Blank;
+    return NextTextApart(line);
+}
+
+// A text runs from the line after its time line to a blank line that the
+// end of the input, another blank line or the start of a record follows.
+// The start of a record (a time line, or a counter line and a time line)
+// also ends it without a blank line. Blank lines before it are dropped.
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextTextApart(ContentLine& line) {
+    if (textAt_ == TextAt::End) return Result::End;
+    if (textAt_ == TextAt::BlankKept) {
+        textAt_ = TextAt::Line;
+        line = lineAfterKeptBlank_;
+        return Result::Line;
+    }
+    for (;;) {
+        std::int64_t number = 0;
+        Result read = ReadLine(line, number);
+        if (read != Result::Line) {
+            textAt_ = TextAt::End;
+            return read;
+        }
+        if (IsBlankLine(line.text)) {
+            if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
+            switch (textAt_) {
+                case TextAt::Start:
+                    Note(ReadingNote::BlankLineBeforeText, number);
+                    blanksDroppedBeforeText_ = true;
+                    break;
+                case TextAt::Blank:
+                    Note(ReadingNote::ExtraBlankLines, number);
+                    extraBlanksNoted_ = true;
+                    textAt_ = TextAt::End;
+                    return Result::End;
+                default:
+                    textAt_ = TextAt::Blank;
+            }
+            continue;
+        }
+        const bool afterBlank = textAt_ == TextAt::Blank;
+        if (MayBeCounterOrTime(line.text)) {
+            Start start = RecordStartsAt(line, number, afterBlank);
+            if (start == Start::Error) return Result::Error;
+            if (start == Start::Record) {
+                if (!afterBlank && !blanksDroppedBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
+                textAt_ = TextAt::End;
+                return Result::End;
+            }
+        }
+        textAt_ = TextAt::Line;
+        if (afterBlank) {
+            // The blank line stays in the text: an empty line first, then this one.
+            Note(ReadingNote::BlankLineInText, number - 1);
+            textAt_ = TextAt::BlankKept;
+            lineAfterKeptBlank_ = line;
+            line = ContentLine{};
+        }
+        return Result::Line;
+    }
+}
+
+// Whether `line`, a line of a text that may be a counter or a time line,
+// starts the next record: a time line (also one whose times do not read,
+// which is left for FindRecord to tell), or a counter line that a time
+// line follows (after a blank line, also one label line later). Without a
+// blank line before it, a counter line counts only above the counter
+// before it; else it stays in the text. If not, `line` is given back as it
+// was, and whatever was looked at after it is taken again next.
+template <class LineSource>
+typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordStartsAt(ContentLine& line,
+                                                                          std::int64_t number,
+                                                                          bool labelAllowed) {
+    // A counter line, the usual case, is never a time line as well.
+    if (!IsCounterLine(line.text)) {
+        const TimeShape shape = TakeTimeLine(line.text, number);
+        if (shape == TimeShape::None) return Start::NotRecord;
+        if (shape == TimeShape::Unreadable) {
+            ReadAgainLater(line.text, number);
+        } else {
+            Note(ReadingNote::NoCounterLine, number);
+        }
+        return Start::Record;
+    }
+    candidate_.assign(line.text);
+    TimeShape found = TimeShape::None;
+    if (TimeLineAhead(labelAllowed, found) == Result::Error) return Start::Error;
+    if (found == TimeShape::Unreadable) {
+        ReadAgainLater(aheadText_, unreadLine_);
+        ReadAgainLater(candidate_, number);
+        return Start::Record;
+    }
+    if (IsTime(found)) {
+        const std::uint64_t counter = CounterValue(candidate_);
+        if (labelAllowed || counter > LastCounter()) {
+            SetLastCounter(counter);
+            return Start::Record;
+        }
+        // A number of the text: its time line is taken again, as a record's without counter.
+        nextRecordFound_ = false;
+        ReadAgainLater(aheadText_, aheadLine_);
+        Note(ReadingNote::NumberKeptAsText, number);
+    } else if (labelAllowed) {
+        Note(ReadingNote::NumberLineInText, number);
+    }
+    line = ContentLine{candidate_, false, number};
+    return Start::NotRecord;
+}
+
+// After a counter line (or a line in its place): whether its time line
+// comes next, or, with `labelAllowed`, one line later. What is looked at
+// is put back when it is not, except a line shaped like a time line that
+// does not read (Unreadable), which is left at aheadText_ and unreadLine_.
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLineAhead(bool labelAllowed, TimeShape& found) {
+    ContentLine next;
+    std::int64_t nextNumber = 0;
+    Result read = ReadLine(next, nextNumber);
+    if (read != Result::Line) return read;
+    found = TakeTimeLine(next.text, nextNumber);
+    if (found == TimeShape::Unreadable) {
+        aheadText_ = next.text;
+        unreadLine_ = nextNumber;
+    }
+    if (found != TimeShape::None) return read;
+    if (!labelAllowed || IsBlankLine(next.text)) {
+        ReadAgainLater(next.text, nextNumber);
+        return read;
+    }
+    label_.assign(next.text);
+    ContentLine after;
+    std::int64_t afterNumber = 0;
+    read = ReadLine(after, afterNumber);
+    if (read == Result::Error) return read;
+    if (read == Result::Line) {
+        if (IsTime(TakeTimeLine(after.text, afterNumber))) {
+            Note(ReadingNote::LabelLineSkipped, nextNumber, label_);
+            found = TimeShape::Other;
+            return read;
+        }
+        ReadAgainLater(after.text, afterNumber);
+    }
+    ReadAgainLater(label_, nextNumber);
+    return Result::Line;
+}
+
+// Where a record is expected: blank lines are passed over; a time line
+// starts a record without a counter; a counter line starts one when its
+// time line follows, also one label line later. A line before a time line
+// is a label; anything else is a record without a time line, skipped.
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindRecord() {
+    bool inBlankRun = false;
+    for (;;) {
+        ContentLine line;
+        std::int64_t number = 0;
+        Result read = ReadLine(line, number);
+        if (read != Result::Line) return read;
+        if (IsBlankLine(line.text)) {
+            if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
+            if (!inBlankRun && !extraBlanksNoted_)
+                Note(subtitles_ == 0 ? ReadingNote::LeadingBlankLines : ReadingNote::ExtraBlankLines, number);
+            inBlankRun = true;
+            continue;
+        }
+        inBlankRun = false;
+        extraBlanksNoted_ = false;
+        const bool counter = IsCounterLine(line.text);
+        TimeShape found = TimeShape::None;
+        if (!counter) {
+            found = TakeTimeLine(line.text, number);
+            if (IsTime(found)) {
+                Note(ReadingNote::NoCounterLine, number);
+                return Result::Line;
+            }
+        }
+        if (found == TimeShape::None) {
+            candidate_.assign(line.text);
+            read = TimeLineAhead(counter, found);
+            if (read == Result::Error) return read;
+            if (IsTime(found)) {
+                if (!counter) {
+                    Note(ReadingNote::LabelLineSkipped, number, candidate_);
+                    Note(ReadingNote::NoCounterLine, aheadLine_);
+                } else {
+                    SetLastCounter(CounterValue(candidate_));
+                }
+                return Result::Line;
+            }
+        } else {
+            unreadLine_ = number;
+        }
+        if (found == TimeShape::Unreadable) {
+            Note(ReadingNote::TimeLineUnread, unreadLine_);
+            read = SkipRecord();
+            if (read != Result::Line) return read;
+            continue;
+        }
+        // The line that would be the time line, put back, tells why.
+        auto hasArrow = [](std::string_view text) { return text.find("->") != std::string_view::npos; };
+        std::int64_t timeLine = number;
+        if (!hasArrow(candidate_) && !linesToReadAgain_.empty() && hasArrow(linesToReadAgain_.front().text))
+            timeLine = linesToReadAgain_.front().number;
+        const bool unread = timeLine != number || hasArrow(candidate_);
+        Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
+        read = SkipRecord();
+        if (read != Result::Line) return read;
+    }
+}
+
+// The rest of a record that cannot be read: up to a blank line, or to a
+// counter or time line, which may start the next record and is taken again.
+template <class LineSource>
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::SkipRecord() {
+    for (;;) {
+        ContentLine line;
+        std::int64_t number = 0;
+        Result read = ReadLine(line, number);
+        if (read != Result::Line) return read;
+        if (IsBlankLine(line.text)) return read;
+        if (MayBeCounterOrTime(line.text) && (IsCounterLine(line.text) || IsTimeLineByContent(line.text))) {
+            ReadAgainLater(line.text, number);
+            return read;
+        }
+    }
+}

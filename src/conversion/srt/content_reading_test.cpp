@@ -1,0 +1,366 @@
+// The reading by content over the layouts found in real files, each cause
+// as a small record of its own, with what it gives and what is told.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testing/memory_io.h"
+#include "srt/reading_notes.h"
+#include "srt/srt_line_kinds.h"
+#include "testing/test_support.h"
+
+namespace {
+
+class RecordingNotes : public ReadingNotes {
+public:
+    void Note(ReadingNote note, std::int64_t line, std::string_view detail) override {
+        told += std::to_string(line) + ": " + DescribeNote(note, detail) + "\n";
+    }
+    std::string told;
+};
+
+struct ContentRun {
+    RunEnd end;
+    std::string sub;
+    std::string told;
+};
+
+ContentRun ReadByContent(const std::string& srt, float rate = 25, std::size_t piece = SIZE_MAX) {
+    RecordingHost host;
+    RecordingNotes notes;
+    RunOptions options;
+    options.reading = RecordReading::ByContent;
+    options.notes = &notes;
+    MemoryRun run = RunInMemory(srt, rate, host, options, piece);
+    return {run.end, run.first, notes.told};
+}
+
+const std::string kRecord2 = "2\n00:00:03,000 --> 00:00:04,000\nB\n";
+
+TEST(ReadingByContent, CausesOfRealFilesReadRight) {
+    const struct {
+        const char* what;
+        std::string srt;
+        std::string sub;
+        std::string told;
+    } cases[] = {
+        {"the usual layout", "1\n00:00:01,000 --> 00:00:02,000\nA\nA2\n\n" + kRecord2,
+         "{25}{50}A|A2\r\n{75}{100}B\r\n", ""},
+        {"two blank lines between records", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n" + kRecord2,
+         "{25}{50}A\r\n{75}{100}B\r\n", "5: two blank lines between subtitles\n"},
+        {"three blank lines and one before the first",
+         "\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n" + kRecord2, "{25}{50}A\r\n{75}{100}B\r\n",
+         "1: blank lines before the first subtitle\n6: two blank lines between subtitles\n"},
+        {"a blank line holding spaces and a tab", "1\n00:00:01,000 --> 00:00:02,000\nA\n \t\n" + kRecord2,
+         "{25}{50}A\r\n{75}{100}B\r\n", "4: blank line holding spaces or tabs\n"},
+        {"a blank line holding a no-break space",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\xC2\xA0\n" + kRecord2, "{25}{50}A\r\n{75}{100}B\r\n",
+         "4: blank line holding spaces or tabs\n"},
+        {"no blank line between records",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n" + kRecord2 + "3\n00:00:05,000 --> 00:00:06,000\nC\n",
+         "{25}{50}A\r\n{75}{100}B\r\n{125}{150}C\r\n",
+         "4: no blank line before this subtitle\n7: no blank line before this subtitle\n"},
+        {"no counter lines", "00:00:01,000 --> 00:00:02,000\nA\n\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n",
+         "1: subtitle without a counter line\n4: subtitle without a counter line\n"},
+        {"no counter lines and no blank lines",
+         "00:00:01,000 --> 00:00:02,000\nA\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n",
+         "1: subtitle without a counter line\n3: subtitle without a counter line\n"
+         "3: no blank line before this subtitle\n"},
+        {"a label line between counter and time line",
+         "1\nSubtitles\n00:00:01,000 --> 00:00:02,000\nA\n\n" + kRecord2, "{25}{50}A\r\n{75}{100}B\r\n",
+         "2: line before the time line skipped: Subtitles\n"},
+        {"a label line after a blank line",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\nPart two\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n", "6: line before the time line skipped: Part two\n"},
+        {"a blank line inside a text", "1\n00:00:01,000 --> 00:00:02,000\nA\n\nstill A\n\n" + kRecord2,
+         "{25}{50}A||still A\r\n{75}{100}B\r\n", "4: blank line inside a subtitle's text\n"},
+        {"a digit line inside a text", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n1984\nyes\n\n" + kRecord2,
+         "{25}{50}A||1984|yes\r\n{75}{100}B\r\n",
+         "5: number after a blank line without a time line after it; kept in the text\n"
+         "4: blank line inside a subtitle's text\n"},
+        {"a number right before a time line, not above the counter before: text",
+         "5\n00:00:01,000 --> 00:00:02,000\nA\n5\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A|5\r\n{75}{100}B\r\n",
+         "4: number before a time line not above the counter before it; kept in the text\n"
+         "5: subtitle without a counter line\n5: no blank line before this subtitle\n"},
+        {"a number right before a time line, above the counter before: a counter",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n1984\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n", "4: no blank line before this subtitle\n"},
+        {"a record without a time line",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n7\nlost\nlost too\n\n" + kRecord2,
+         "{25}{50}A\r\n{75}{100}B\r\n",
+         "5: two blank lines between subtitles\n6: no time line for this subtitle; skipped\n"},
+        {"a time line that does not read",
+         "1\n00:00:01,000 --> 00:00:02,0,0\nA\n\n" + kRecord2, "{75}{100}B\r\n",
+         "2: time line does not read; subtitle skipped\n"},
+        {"a time line that does not read after the first record",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n1:2:3:4:5 --> 00:00:04,000\nB\n\n"
+         "3\n00:00:05,000 --> 00:00:06,000\nC\n",
+         "{25}{50}A\r\n{125}{150}C\r\n", "6: time line does not read; subtitle skipped\n"},
+        {"a time line with a slip after the first record, in no layout",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n2\n00:00:03,000 - > 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n",
+         "5: time line with an arrow other than ' --> ', read as one\n4: no blank line before this subtitle\n"},
+        {"'.' before the milliseconds", "1\n00:00:01.000 --> 00:00:02.500\nA\n\n" + kRecord2,
+         "{25}{62}A\r\n{75}{100}B\r\n", "2: time with '.', ';' or ':' before the milliseconds, read as ','\n"},
+        {"':' before the milliseconds and two digits", "1\n00:00:01:04 --> 00:00:02,08\nA\n",
+         "{25}{50}A\r\n",
+         "2: time with '.', ';' or ':' before the milliseconds, read as ','\n"
+         "2: time with fields of other widths than HH:MM:SS,mmm, read as the numbers they write\n"},
+        {"no milliseconds", "1\n00:01:39 --> 00:01:41,040\nA\n", "{2475}{2526}A\r\n",
+         "2: time without milliseconds, read as 0 milliseconds\n"},
+        {"times before zero and beyond the last frame",
+         "1\n-00:00:02,000 --> -00:00:01,000\nA\n\n2\n-00:00:01,000 --> 00:00:02,000\nB\n\n"
+         "3\n-00:00:00,000 --> 00:00:03,000\nC\n\n4\n30000:00:00,000 --> 30000:00:01,000\nD\n\n"
+         "5\n00:00:04,000 --> 00:00:05,000\nE\n",
+         "{0}{50}B\r\n{0}{75}C\r\n{100}{125}E\r\n",
+         "2: subtitle ends before time 0; skipped\n6: subtitle starts before time 0; it starts at frame 0\n"
+         "14: frame beyond 2147483647 at this rate; subtitle skipped\n"
+         "18: warning: subtitle starts before the one before it\n"},
+        {"screen positions after the end time",
+         "1\n00:00:01,000 --> 00:00:02,000 X1:100 X2:200\nA\n", "{25}{50}A\r\n", ""},
+        {"blank lines before and after a text",
+         "1\n00:00:01,000 --> 00:00:02,000\n\nA\n\n\n\n" + kRecord2, "{25}{50}A\r\n{75}{100}B\r\n",
+         "3: blank line between a time line and its text\n6: two blank lines between subtitles\n"},
+        {"a record without text", "1\n00:00:01,000 --> 00:00:02,000\n\n" + kRecord2,
+         "{25}{50}\r\n{75}{100}B\r\n",
+         "3: blank line between a time line and its text\n2: subtitle without text\n"},
+        {"a last record without text", "1\n00:00:01,000 --> 00:00:02,000\n", "{25}{50}\r\n",
+         "2: subtitle without text\n"},
+        {"Ctrl-Z ends the input", "1\n00:00:01,000 --> 00:00:02,000\nA\x1a" "B\n\n" + kRecord2,
+         "{25}{50}A\r\n", ""},
+        {"a NUL is dropped, the text after it kept", std::string("1\n00:00:01,000 --> 00:00:02,000\nA\0B\n\0C\nD\n", 41),
+         "{25}{50}AB|C|D\r\n", "3: NUL byte in a text dropped, the text after it kept\n"
+         "4: NUL byte in a text dropped, the text after it kept\n"},
+        {"CR LF line ends", "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nB",
+         "{25}{50}A\r\n{75}{100}B\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
+            ContentRun run = ReadByContent(c.srt, 25, piece);
+            EXPECT_EQ(run.end, RunEnd::Converted) << c.what;
+            EXPECT_EQ(run.sub, c.sub) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(run.told, c.told) << c.what;
+        }
+    }
+}
+
+// The code points of a UTF-8 text (of one- and two-byte sequences) as
+// units of `width` bytes in one byte order, after a mark when asked.
+std::string Encoded(const std::string& utf8, int width, bool little, bool mark) {
+    std::vector<std::uint32_t> points;
+    if (mark) points.push_back(0xFEFF);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            points.push_back(c);
+        } else {
+            points.push_back((c & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu));
+            ++i;
+        }
+    }
+    std::string bytes;
+    for (std::uint32_t point : points) {
+        for (int b = 0; b < width; ++b) {
+            int shift = little ? 8 * b : 8 * (width - 1 - b);
+            bytes += static_cast<char>(point >> shift & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+TEST(ReadingByContent, DecodesUnicodeAndCrLineEnds) {
+    const std::string srt = "1\r\n00:00:01,000 --> 00:00:02,000\r\nCaf\xC3\xA9\r\n\r\n" + kRecord2;
+    const std::string sub = "{25}{50}Caf\xC3\xA9\r\n{75}{100}B\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string told;
+    } cases[] = {
+        {"UTF-16 LE with mark", Encoded(srt, 2, true, true), "1: UTF-16 (little-endian) text\n"},
+        {"UTF-16 BE with mark", Encoded(srt, 2, false, true), "1: UTF-16 (big-endian) text\n"},
+        {"UTF-16 LE without mark", Encoded(srt, 2, true, false), "1: UTF-16 (little-endian) text\n"},
+        {"UTF-16 BE without mark", Encoded(srt, 2, false, false), "1: UTF-16 (big-endian) text\n"},
+        {"UTF-32 LE with mark", Encoded(srt, 4, true, true), "1: UTF-32 (little-endian) text\n"},
+        {"UTF-32 BE with mark", Encoded(srt, 4, false, true), "1: UTF-32 (big-endian) text\n"},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + srt, ""},
+        {"CR-only line ends", "1\r00:00:01,000 --> 00:00:02,000\rCaf\xC3\xA9\r\r2\r00:00:03,000 --> 00:00:04,000\rB\r",
+         "1: lines end in CR alone\n"},
+        {"CR-only line ends with one CR LF among them",
+         "1\r00:00:01,000 --> 00:00:02,000\r\nCaf\xC3\xA9\r\r2\r00:00:03,000 --> 00:00:04,000\rB\r",
+         "1: lines end in CR alone\n"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {SIZE_MAX, std::size_t{3}}) {
+            ContentRun run = ReadByContent(c.bytes, 25, piece);
+            EXPECT_EQ(run.end, RunEnd::Converted) << c.what;
+            EXPECT_EQ(run.sub, sub) << c.what;
+            EXPECT_EQ(run.told, c.told) << c.what;
+        }
+    }
+    // UTF-32 without a mark is not looked for: read as bytes, it holds no
+    // subtitle, which fails the run rather than writing a wrong one.
+    for (bool little : {true, false})
+        EXPECT_EQ(ReadByContent(Encoded(srt, 4, little, false)).end, RunEnd::NoSubtitle) << little;
+    // The reading by position decodes UTF-16 and UTF-32 with a mark and
+    // CR-only line ends; every other input it reads byte for byte.
+    RecordingHost host;
+    EXPECT_EQ(RunInMemory("\xEF\xBB\xBF" + srt, 25, host).first, sub);
+    for (int width : {2, 4})
+        for (bool little : {true, false})
+            EXPECT_EQ(RunInMemory(Encoded(srt, width, little, true), 25, host).first, sub) << width << little;
+    EXPECT_EQ(RunInMemory(cases[7].bytes, 25, host).first, sub);
+    EXPECT_EQ(RunInMemory(Encoded(srt, 2, true, false), 25, host).first.substr(0, 8), "{0}{0}||");
+    // Lone CRs among LF ends stay the window's: dropped.
+    EXPECT_EQ(RunInMemory("1\n00:00:01,000 --> 00:00:02,000\nHi\rthere\n", 25, host).first, "{25}{50}Hithere\r\n");
+}
+
+// Every CR that no LF follows ends a line, wherever it stands and however
+// the input arrives; CR LF and CR CR LF are one line end each.
+TEST(ReadingByContent, LoneCrsEndLines) {
+    const struct {
+        const char* what;
+        std::string srt;
+        std::string sub;
+        std::string told;
+    } cases[] = {
+        {"a lone CR inside a text line", "1\n00:00:01,000 --> 00:00:02,000\nHi\rthere\n\n" + kRecord2,
+         "{25}{50}Hi|there\r\n{75}{100}B\r\n", "3: line ending in CR alone\n"},
+        {"a lone CR after a counter", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\r00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n", "5: line ending in CR alone\n"},
+        {"CR CR LF and CR LF", "1\r\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\r\n\r\r\n" + kRecord2,
+         "{25}{50}A\r\n{75}{100}B\r\n", ""},
+        {"two lone CRs make a blank line", "1\n00:00:01,000 --> 00:00:02,000\nA\r\r2\n00:00:03,000 --> 00:00:04,000\nB\r",
+         "{25}{50}A\r\n{75}{100}B\r\n",
+         "3: line ending in CR alone\n4: line ending in CR alone\n7: line ending in CR alone\n"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+            ContentRun run = ReadByContent(c.srt, 25, piece);
+            EXPECT_EQ(run.end, RunEnd::Converted) << c.what;
+            EXPECT_EQ(run.sub, c.sub) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(run.told, c.told) << c.what << ", pieces of " << piece;
+        }
+    }
+    // A file whose lines end in LF for its first 64 KiB and in CR alone
+    // after them: every later subtitle on a line of its own.
+    std::string lfPart, crPart, sub;
+    int n = 0;
+    for (; lfPart.size() < 70000; ++n) {
+        lfPart += std::to_string(n + 1) + "\n00:00:01,000 --> 00:00:02,000\nA\n\n";
+        sub += "{25}{50}A\r\n";
+    }
+    for (int i = 0; i < 500; ++i, ++n) {
+        crPart += std::to_string(n + 1) + "\r00:00:03,000 --> 00:00:04,000\rB\r\r";
+        sub += "{75}{100}B\r\n";
+    }
+    for (std::size_t piece : {SIZE_MAX, std::size_t{4093}}) {
+        ContentRun run = ReadByContent(lfPart + crPart, 25, piece);
+        EXPECT_EQ(run.end, RunEnd::Converted);
+        EXPECT_TRUE(run.sub == sub) << "pieces of " << piece;
+    }
+}
+
+TEST(ReadingByContent, InputWithoutSubtitleFails) {
+    for (const std::string srt : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\n", "hello\nworld\n", "1\n2\n3\n", " \n\n",
+                                  "1\n-00:00:02,000 --> -00:00:01,000\nA\n"}) {
+        ContentRun run = ReadByContent(srt);
+        EXPECT_EQ(run.end, RunEnd::NoSubtitle) << srt;
+    }
+}
+
+// A usual time line gets the very frames the reading by position gives it,
+// also at the rates where the extended arithmetic decides.
+TEST(ReadingByContent, TimeLinesGiveTheFramesOfThePositionReading) {
+    const char* const lines[] = {"00:00:00,200 --> 00:00:02,120", "01:00:00,000 --> 00:10:00,000",
+                                 "0:0:1,5 --> 0:0:2,5", "  00:01:02,500 --> 00:01:05,250",
+                                 "9999:59:59,999 --> 1:2:3,4"};
+    for (const char* line : lines) {
+        for (float rate : {23.976f, 25.0f, 29.97f, 30.0f}) {
+            std::string srt = std::string("1\n") + line + "\nA\n";
+            RecordingHost host;
+            MemoryRun byPosition = RunInMemory(srt, rate, host);
+            EXPECT_EQ(ReadByContent(srt, rate).sub, byPosition.first) << line << " at " << rate;
+        }
+    }
+}
+
+TEST(SrtLineKinds, BlankAndCounterLines) {
+    EXPECT_TRUE(IsBlankLine(""));
+    EXPECT_TRUE(IsBlankLine(" \t\xC2\xA0 "));
+    EXPECT_FALSE(IsBlankLine("\xC2"));
+    EXPECT_FALSE(IsBlankLine(" x"));
+    EXPECT_TRUE(IsCounterLine("12"));
+    EXPECT_TRUE(IsCounterLine(" 12\t"));
+    EXPECT_FALSE(IsCounterLine("1 2"));
+    EXPECT_FALSE(IsCounterLine(""));
+
+    EXPECT_TRUE(IsBlankLine("\xA0 \xA0"));  // the 8-bit no-break space
+    EXPECT_EQ(CounterValue(" 1984 "), 1984u);
+    EXPECT_EQ(CounterValue("99999999999999999999999"), UINT64_MAX);
+}
+
+// The time line by content: every shape that surely means two times, and
+// the slips named; a line shaped like one whose times do not read is
+// Unreadable, never text.
+TEST(SrtLineKinds, TimeLines) {
+    constexpr std::uint8_t kStart = SubtitleTimes::kStartNegative, kEnd = SubtitleTimes::kEndNegative;
+    const struct {
+        const char* line;
+        TimeShape shape;
+        WholeTimeFields whole;
+        std::uint8_t negative;
+        unsigned slips;
+    } cases[] = {
+        {"00:01:02,500 --> 00:01:05,250", TimeShape::Usual, {0, 1, 2, 500, 0, 1, 5, 250}, 0, 0},
+        {"  00:01:02,500\t-->  00:01:05,250  X1:100", TimeShape::Other, {0, 1, 2, 500, 0, 1, 5, 250}, 0, 0},
+        {"12345:01:02,500 --> 12345:01:05,250", TimeShape::Other, {12345, 1, 2, 500, 12345, 1, 5, 250}, 0, 0},
+        {"00:01:02.5 --> 00:01:05:25", TimeShape::Other, {0, 1, 2, 5, 0, 1, 5, 25}, 0,
+         kSeparatorSlip | kWidthSlip},
+        {"00:01:02;500 --> 00:01:05,250", TimeShape::Other, {0, 1, 2, 500, 0, 1, 5, 250}, 0, kSeparatorSlip},
+        {"00:00:01:500 --> 00:00:02:000", TimeShape::Other, {0, 0, 1, 500, 0, 0, 2, 0}, 0, kSeparatorSlip},
+        {"00:01:02,08 --> 00:01:05", TimeShape::Other, {0, 1, 2, 8, 0, 1, 5, 0}, 0,
+         kWidthSlip | kNoMillisecondsSlip},
+        {"00:01:02,4560 --> 00:01:05,1239", TimeShape::Other, {0, 1, 2, 456, 0, 1, 5, 123}, 0, kWidthSlip},
+        {"00:010:5,000 --> 00:00:013,567", TimeShape::Other, {0, 10, 5, 0, 0, 0, 13, 567}, 0, kWidthSlip},
+        {"00:01,234 --> 01:02,000", TimeShape::Other, {0, 0, 1, 234, 0, 1, 2, 0}, 0, kNoHoursSlip},
+        {"\t1:2:3-->4:5:6 and more", TimeShape::Other, {1, 2, 3, 0, 4, 5, 6, 0}, 0,
+         kArrowSlip | kWidthSlip | kNoMillisecondsSlip},
+        {"00:00:03,000 -> 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 - > 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 -- > 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000-->00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,5OO --> 0O:00:04,000", TimeShape::Other, {0, 0, 3, 500, 0, 0, 4, 0}, 0, kLetterOSlip},
+        {"O0:00:03,500 --> 00:00:04,000", TimeShape::Other, {0, 0, 3, 500, 0, 0, 4, 0}, 0, kLetterOSlip},
+        {"-00:00:01,000 --> 00:00:02,000", TimeShape::Other, {0, 0, 1, 0, 0, 0, 2, 0}, kStart, 0},
+        {"-00:00:03,000 --> -00:00:01,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 1, 0}, kStart | kEnd, 0},
+        // Shaped like a time line, but the times do not read.
+        {"0:00:01,000 --> 00:00:02,0,0", TimeShape::Unreadable, {}, 0, 0},
+        {"1:2:3:4:5 --> 00:00:02,000", TimeShape::Unreadable, {}, 0, 0},
+        {"00:00:0a,000 --> 00:00:02,000", TimeShape::Unreadable, {}, 0, 0},
+        {"99999999999:00:00,000 --> 00:00:02,000", TimeShape::Unreadable, {}, 0, 0},
+        {"00:01:02,500 --> 00:01:05,250.5", TimeShape::Unreadable, {}, 0, 0},
+        // Text.
+        {"00:01 --> 00:02", TimeShape::None, {}, 0, 0},
+        {"10:30 -> 11:00, then lunch", TimeShape::None, {}, 0, 0},
+        {"- Oh, 1:2:3 then ->", TimeShape::None, {}, 0, 0},
+        {"1:2:3,4", TimeShape::None, {}, 0, 0},
+        {"", TimeShape::None, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SubtitleTimes times;
+        unsigned slips = 99;
+        EXPECT_EQ(ReadTimeLineByContent(c.line, times, slips), c.shape) << c.line;
+        if (c.shape == TimeShape::Usual || c.shape == TimeShape::Other) {
+            EXPECT_EQ(times.whole, c.whole) << c.line;
+            EXPECT_EQ(times.negative, c.negative) << c.line;
+            EXPECT_EQ(slips, c.slips) << c.line;
+        }
+    }
+}
+
+}  // namespace

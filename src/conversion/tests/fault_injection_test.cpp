@@ -1,0 +1,304 @@
+// Runs that meet a failing system: a disk that fills up part way, a close
+// that reports an error, a folder that goes away before the switch, a second
+// part that is the input under another name. Each must fail with its status
+// text, never report success, and leave the input as it was.
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "convert_file.h"
+#include "testing/failing_close.h"
+#include "testing/test_support.h"
+
+namespace {
+
+// Set to the stop signal's number by the next rename, as if the signal came
+// just then.
+volatile std::sig_atomic_t* stopAtRename = nullptr;
+// Not 0: renames fail with this error.
+int renameError = 0;
+
+}  // namespace
+
+// The test program's own renameat stands in front of the C library's.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
+    using RenameFunction = int (*)(int, const char*, int, const char*);
+    static RenameFunction next = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "renameat"));
+    if (stopAtRename != nullptr) *stopAtRename = SIGTERM;
+    if (renameError != 0) {
+        errno = renameError;
+        return -1;
+    }
+    return next(fromFolder, from, toFolder, to);
+}
+
+namespace {
+
+// A tmpfs of a few pages mounted on `folder`, seen by this process only, so
+// nothing is left mounted if the test dies. Needs root.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, std::size_t bytes) : folder_(folder) {
+        ::mkdir(folder.c_str(), 0755);
+        static const bool privateMounts =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) == 0;
+        std::string size = "size=" + std::to_string(bytes);
+        mounted_ = privateMounts && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+
+    bool mounted() const { return mounted_; }
+
+    // Takes every free byte, so that the next write fails.
+    void Fill() const {
+        int fd = ::open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        std::vector<char> block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// `count` records a second apart, each with one text line of `length` bytes.
+std::string Records(int count, std::size_t length) {
+    std::string srt;
+    for (int i = 1; i <= count; ++i) {
+        std::string s = std::to_string(i);
+        srt += s + "\n0:0:" + s + ",0 --> 0:0:" + s + ",500\n" + std::string(length, 'a' + i % 26) + "\n\n";
+    }
+    return srt;
+}
+
+class FaultInjectionTest : public testing::Test {
+protected:
+    // Runs that must fail with `status`; checks what every failure shares.
+    void ExpectFailure(const std::string& what, const std::string& in, const std::string& out,
+                       const char* status) {
+        host.statusTexts.clear();
+        std::string before = ReadBytes(in);
+        EXPECT_EQ(ConvertFile(in, out, 25, host), 0) << what;
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{status}) << what;
+        EXPECT_EQ(ReadBytes(in), before) << what << ": the input was changed";
+    }
+
+    TempDir dir;
+    std::string input = dir.File("movie.srt");
+    RecordingHost host;
+};
+
+// Whatever fails, the outputs of an earlier run keep every byte, and the
+// run leaves no hidden file behind.
+TEST_F(FaultInjectionTest, DiskFillsUpPartWay) {
+    const std::string disk = dir.File("disk");
+    SmallDisk small(disk, 256 << 10);
+    if (!small.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root; not run";
+
+    const struct {
+        const char* what;
+        std::string srt;
+        const char* seconds;  // split after, box checked
+        bool fullBeforehand;
+    } cases[] = {
+        // Blocks of 256 KiB: the first fits, a later one does not.
+        {"a later write", Records(10000, 100), "", false},
+        // Small enough to stay in the buffer until the run's last write.
+        {"the last write, before closing", Records(3, 10), "", true},
+        {"a later write of the second part", Records(10000, 100), "10", false},
+    };
+    const std::string out = disk + "/movie.sub", outSecond = disk + "/movie1.sub";
+    for (bool earlierOutputs : {false, true}) {
+        for (const auto& c : cases) {
+            host.splitChecked = true;
+            host.secondsText = c.seconds;
+            WriteBytes(input, c.srt);
+            ::unlink((disk + "/filler").c_str());
+            ::unlink(out.c_str());
+            ::unlink(outSecond.c_str());
+            if (earlierOutputs) {
+                WriteBytes(out, "an earlier output\r\n");
+                WriteBytes(outSecond, "its second part\r\n");
+            }
+            if (c.fullBeforehand) small.Fill();
+
+            ExpectFailure(c.what, input, out, kErrorWritingOutput);
+            EXPECT_EQ(FileExists(out) ? ReadBytes(out) : "<none>", earlierOutputs ? "an earlier output\r\n" : "<none>")
+                << c.what;
+            EXPECT_EQ(FileExists(outSecond) ? ReadBytes(outSecond) : "<none>",
+                      earlierOutputs ? "its second part\r\n" : "<none>")
+                << c.what;
+            EXPECT_EQ(HiddenPartsIn(disk), std::vector<std::string>{}) << c.what;
+        }
+    }
+}
+
+TEST_F(FaultInjectionTest, CloseReportsAnError) {
+    const std::string out = dir.File("movie.sub"), outSecond = dir.File("movie1.sub");
+    const struct {
+        const char* what;
+        bool split;
+        std::string failing;
+    } cases[] = {
+        {"closing the output", false, out},
+        {"closing the first part at the switch", true, out},
+        {"closing the second part", true, outSecond},
+    };
+    // A short file, and one of many read and written blocks.
+    for (const std::string& srt : {Records(20, 10), Records(3000, 100)}) {
+        for (const auto& c : cases) {
+            WriteBytes(input, srt);
+            WriteBytes(out, "an earlier output");
+            WriteBytes(outSecond, "its second part");
+            host.splitChecked = c.split;
+            host.secondsText = "10";
+            FailingClose failing(c.failing);
+            ExpectFailure(c.what, input, out, kErrorWritingOutput);
+            EXPECT_EQ(failing.failures(), 1) << c.what << ", " << srt.size() << " bytes";
+            EXPECT_EQ(ReadBytes(out), "an earlier output") << c.what;
+            EXPECT_EQ(ReadBytes(outSecond), "its second part") << c.what;
+            EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << c.what;
+        }
+    }
+}
+
+// Moves the output's folder away while the run asks whether to split.
+class FolderMovingHost : public RecordingHost {
+public:
+    std::string from, to;
+    int moveAtQuestion = 0;
+    bool IsSplitChecked() override {
+        if (splitQuestions + 1 == moveAtQuestion) ::rename(from.c_str(), to.c_str());
+        return RecordingHost::IsSplitChecked();
+    }
+};
+
+TEST_F(FaultInjectionTest, SecondPartFolderGoneAtTheSwitch) {
+    FolderMovingHost moving;
+    moving.from = dir.File("out");
+    moving.to = dir.File("moved");
+    moving.moveAtQuestion = 2;  // the second subtitle is the first at 2 s
+    moving.splitChecked = true;
+    moving.secondsText = "2";
+    ::mkdir(moving.from.c_str(), 0755);
+    WriteBytes(input, Records(3, 4));
+
+    EXPECT_EQ(ConvertFile(input, moving.from + "/movie.sub", 25, moving), 0);
+    EXPECT_EQ(moving.statusTexts, std::vector<std::string>{kErrorOpeningOutput});
+    EXPECT_EQ(ReadBytes(input), Records(3, 4));
+    // The first part went along with its folder, complete up to the split.
+    EXPECT_EQ(ReadBytes(moving.to + "/movie.sub"), "{25}{37}bbbb\r\n");
+    EXPECT_EQ(HiddenPartsIn(moving.to), std::vector<std::string>{});
+}
+
+TEST_F(FaultInjectionTest, SecondPartIsTheInputUnderAnotherName) {
+    ::mkdir(dir.File("sub").c_str(), 0755);
+    const struct {
+        const char* what;
+        std::string in;
+        std::string out;  // its second part names the input
+        void (*link)(const std::string& in, const std::string& secondPart);
+    } cases[] = {
+        {"symbolic link", input, dir.File("film.sub"),
+         [](const std::string& in, const std::string& to) { ASSERT_EQ(::symlink(in.c_str(), to.c_str()), 0); }},
+        {"hard link", input, dir.File("film.sub"),
+         [](const std::string& in, const std::string& to) { ASSERT_EQ(::link(in.c_str(), to.c_str()), 0); }},
+        {"another spelling", dir.File("clip1.sub"), dir.File("sub/../clip.sub"), nullptr},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(c.in, Records(3, 4));
+        if (c.link) c.link(c.in, SecondPartName(c.out));
+        host.splitChecked = true;
+        host.secondsText = "2";
+        ExpectFailure(c.what, c.in, c.out, kErrorOutputIsInput);
+        EXPECT_EQ(ReadBytes(c.out), "{25}{37}bbbb\r\n") << c.what;
+        if (c.link) ::unlink(SecondPartName(c.out).c_str());
+    }
+}
+
+// A second part that is the first part under another name would truncate
+// what was just written; the switch refuses it.
+TEST_F(FaultInjectionTest, SecondPartIsTheFirstPartUnderAnotherName) {
+    WriteBytes(input, Records(3, 4));
+    const std::string first = dir.File("film.sub");
+    WriteBytes(first, "");
+    ASSERT_EQ(::link(first.c_str(), SecondPartName(first).c_str()), 0);
+    host.splitChecked = true;
+    host.secondsText = "2";
+    ExpectFailure("hard link between the parts", input, first, kErrorOpeningOutput);
+    EXPECT_EQ(ReadBytes(first), "{25}{37}bbbb\r\n");
+}
+
+// A stop signal while the parts are put in place: both are the new output,
+// and the run still ends as stopped.
+TEST_F(FaultInjectionTest, StopSignalDuringTheRenames) {
+    const std::string out = dir.File("movie.sub"), outSecond = dir.File("movie1.sub");
+    WriteBytes(input, Records(20, 10));
+    WriteBytes(out, "an earlier output");
+    WriteBytes(outSecond, "its second part");
+    host.splitChecked = true;
+    host.secondsText = "10";
+    volatile std::sig_atomic_t stop = 0;
+    ConvertFailure failure;
+    RunOptions options;
+    options.interrupted = &stop;
+    options.failure = &failure;
+    stopAtRename = &stop;
+    const int result = ConvertFile(input, out, 25, host, options);
+    stopAtRename = nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(failure.reason, kInterrupted);
+    EXPECT_TRUE(host.statusTexts.empty());
+    EXPECT_EQ(ReadBytes(out).substr(0, 12), "{25}{37}bbbb");
+    EXPECT_EQ(ReadBytes(outSecond).substr(0, 14), "{250}{262}kkkk");
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{});
+}
+
+// The second part's rename fails after every check has passed: the first
+// part, already renamed, is taken back, so the earlier pair (or nothing,
+// where there was none) is left as it was.
+TEST_F(FaultInjectionTest, SecondPartsRenameFailsAfterTheFirst) {
+    const std::string out = dir.File("movie.sub"), outSecond = dir.File("movie1.sub");
+    WriteBytes(input, Records(20, 10));
+    host.splitChecked = true;
+    host.secondsText = "10";
+    for (bool earlier : {true, false}) {
+        std::remove(out.c_str());
+        std::remove(outSecond.c_str());
+        if (earlier) {
+            WriteBytes(out, "an earlier output");
+            WriteBytes(outSecond, "its second part");
+        }
+        ConvertFailure failure;
+        RunOptions options;
+        options.failure = &failure;
+        host.statusTexts.clear();
+        renameError = EIO;
+        const int result = ConvertFile(input, out, 25, host, options);
+        renameError = 0;
+        EXPECT_EQ(result, 0) << earlier;
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{kErrorWritingOutput}) << earlier;
+        EXPECT_EQ(failure.path, outSecond) << earlier;
+        EXPECT_EQ(FileExists(out) ? ReadBytes(out) : "<none>", earlier ? "an earlier output" : "<none>") << earlier;
+        EXPECT_EQ(FileExists(outSecond) ? ReadBytes(outSecond) : "<none>", earlier ? "its second part" : "<none>")
+            << earlier;
+        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << earlier;
+    }
+}
+
+}  // namespace
