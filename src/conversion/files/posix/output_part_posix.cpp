@@ -46,6 +46,24 @@ bool StillNames(int folder, const char* name, int fd) {
            IdentityOfStatus(named).IsSameAs(IdentityOfStatus(open));
 }
 
+// Removes the regular file that `name` names in `folder` if no run holds
+// its lock (and, given `expected`, if it is that file), and says whether it
+// did. A run that has just made a file and not yet locked it finds it gone
+// once it has the lock, and makes another: so only files no run writes are
+// removed, even where a name or a file number has been used again.
+bool RemoveUnlocked(int folder, const char* name, const FileIdentity* expected = nullptr) {
+    // Nothing but a regular file is opened, not even to look.
+    struct stat status;
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) return false;
+    int fd = OpenToLock(folder, name);
+    if (fd < 0) return false;
+    const bool removed = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                         (!expected || IdentityOfStatus(status).IsSameAs(*expected)) && TakeLock(fd) &&
+                         StillNames(folder, name, fd) && ::unlinkat(folder, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
 }  // namespace
 
 LeftoverParts::Listing& LeftoverParts::Listed(std::intptr_t folder, const std::string&) {
@@ -74,20 +92,8 @@ LeftoverParts::Listing& LeftoverParts::Listed(std::intptr_t folder, const std::s
 void LeftoverParts::Clear(std::intptr_t folder, const std::string& folderPath, const std::string& name) {
     Listing& listing = Listed(folder, folderPath);
     auto [from, to] = listing.equal_range(HiddenPartStem(name));
-    for (auto it = from; it != to; ++it) {
-        const char* hidden = it->second.c_str();
-        // Only a regular file (nothing else is opened, not even to look),
-        // whose lock no run holds, still under its name.
-        struct stat status;
-        if (::fstatat(static_cast<int>(folder), hidden, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        int fd = OpenToLock(static_cast<int>(folder), hidden);
-        if (fd < 0) continue;
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeLock(fd) &&
-            StillNames(static_cast<int>(folder), hidden, fd) && ::unlinkat(static_cast<int>(folder), hidden, 0) == 0)
-            removed_.push_back(folderPath + it->second);
-        ::close(fd);
-    }
+    for (auto it = from; it != to; ++it)
+        if (RemoveUnlocked(static_cast<int>(folder), it->second.c_str())) removed_.push_back(folderPath + it->second);
     listing.erase(from, to);
 }
 
@@ -296,7 +302,9 @@ void OutputPart::Settle(bool undo) {
         if (undo && holds(name, hidden_)) {
             ::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_EXCHANGE);
         } else if (!undo) {
-            if (holds(hiddenName_, replaces_)) ::unlinkat(folder, hiddenName_.c_str(), 0);
+            // The replaced file, now under the hidden name: another run may
+            // have cleared it since and made a file of its own there.
+            RemoveUnlocked(folder, hiddenName_.c_str(), &replaces_);
             hiddenName_.clear();
         }
     } else if (undo_ == Undo::TakeAway) {
