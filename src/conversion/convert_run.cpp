@@ -64,6 +64,7 @@ public:
           splitThreshold_(settings.splitThreshold),
           interrupted_(InterruptionFlag(settings.options)),
           retiming_(settings.options.retiming),
+          textFilter_(settings.options.textFilter),
           decoded_(settings.options.notes != nullptr ? decoded : nullptr) {
         NextEventAfterReplacements();
     }
@@ -158,6 +159,9 @@ private:
     // before zero skipped or started at 0 once moved, and the first time
     // line of each kind.
     const Retiming* const retiming_;
+    // Null without a text filter; kept here, one load away, as it is
+    // looked at for every line.
+    SubtitleTextFilter* const textFilter_;
     std::int64_t movedBeforeZero_[2] = {};  // skipped, started at frame 0
     std::int64_t movedBeyond_ = 0;
     std::int64_t firstBeforeZeroLine_ = 0;
@@ -474,7 +478,7 @@ RunEnd RecordRun::WriteSubtitle() {
     }
 
     WriteHead();
-    if (options_.textFilter) options_.textFilter->BeginSubtitle();
+    if (textFilter_) textFilter_->BeginSubtitle();
     WriteText(text, LinePadded<R>());
     for (;;) {
         TextReader::Result read = NextText<R>();
@@ -527,7 +531,7 @@ inline void RecordRun::WriteHead() {
 // every line; the filter's way stays apart. `padded`: the text stands in
 // the reader's block (TextReader::LineIsPadded).
 inline void RecordRun::WriteText(std::string_view text, bool padded) {
-    if (options_.textFilter) {
+    if (textFilter_) {
         WriteFilteredText(text);
     } else if (padded) {
         writer_.WritePaddedAsIs(text);
@@ -537,7 +541,7 @@ inline void RecordRun::WriteText(std::string_view text, bool padded) {
 }
 
 void RecordRun::WriteFilteredText(std::string_view text) {
-    const TextRewrite rewrite = options_.textFilter->RewriteLine(text, rewritten_);
+    const TextRewrite rewrite = textFilter_->RewriteLine(text, rewritten_);
     if (rewrite.undecodable) throw UndecodableLine{CurrentLine()};
     if (rewrite.replaced != 0) {
         if (replacedCharacters_ == 0) firstReplacedLine_ = CurrentLine();

@@ -135,6 +135,21 @@ private:
     // while the next one is looked at, and is read as a number only when
     // asked for (LastCounter).
     char shortCounters_[2][16];
+    // 1 to 16 bytes in two overlapping pieces of fixed size, with no call
+    // (a copy of a few bytes costs the library's memcpy more than the bytes).
+    static void CopyShort(char* to, const char* from, std::size_t size) {
+        if (size >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size > 0) {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        }
+    }
     int shortIndex_ = 0;
     std::string label_;
     // The next record's time line was found, while ending the text before it.
@@ -286,7 +301,7 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
         // Kept while the time line is read.
         std::string_view counter;
         if (next.size() <= sizeof shortCounters_[0]) {
-            std::memcpy(shortCounters_[shortIndex_], next.data(), next.size());
+            CopyShort(shortCounters_[shortIndex_], next.data(), next.size());
             counter = std::string_view(shortCounters_[shortIndex_], next.size());
         } else {
             candidate_.assign(next);

@@ -304,6 +304,29 @@ TEST(SrtLineKinds, BlankAndCounterLines) {
     EXPECT_EQ(CounterValue("99999999999999999999999"), UINT64_MAX);
 }
 
+// A counter of up to 16 bytes is looked at a word at a time: every byte
+// value at every place of such a line is told as a scan byte by byte tells it.
+TEST(SrtLineKinds, ShortCounterLinesByteByByte) {
+    auto byScan = [](std::string_view line) {
+        std::size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t digits = i;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+        if (i == digits) return false;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        return i == line.size();
+    };
+    for (std::size_t size = 1; size <= 17; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string line = std::string("98765432109876543").substr(0, size);
+                line[at] = static_cast<char>(byte);
+                EXPECT_EQ(IsCounterLine(line), byScan(line)) << size << " " << at << " " << byte;
+            }
+        }
+    }
+}
+
 // The time line by content: every shape that surely means two times, and
 // the slips named; a line shaped like one whose times do not read is
 // Unreadable, never text.

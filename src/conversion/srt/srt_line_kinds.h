@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "ascii_digit.h"
@@ -27,10 +28,42 @@ inline bool IsBlankLine(std::string_view line) {
     return IsBlankLineByScan(line);
 }
 
+// Whether every byte of `word` is an ASCII digit, all bytes at once: a
+// digit XOR '0' is 0 to 9, and adding 0x76 then sets the top bit of a byte
+// that is 10 or more (a carry out of such a byte only marks bytes that
+// would fail anyway).
+template <class Word>
+constexpr bool AllBytesDigits(Word word) {
+    constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;  // 0x01 in every byte
+    const Word x = word ^ (kOnes * 0x30);
+    return (((x + kOnes * 0x76) | x) & (kOnes * 0x80)) == 0;
+}
+
+// Whether a line of 1 to 16 bytes is digits alone, in two overlapping
+// words read within the line, so that the usual counter takes no loop.
+inline bool IsShortDigitLine(std::string_view line) {
+    const char* p = line.data();
+    const std::size_t n = line.size();
+    if (n >= 8) {
+        std::uint64_t first, last;
+        std::memcpy(&first, p, 8);
+        std::memcpy(&last, p + n - 8, 8);
+        return AllBytesDigits(first) && AllBytesDigits(last);
+    }
+    if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return AllBytesDigits(first) && AllBytesDigits(last);
+    }
+    return IsDigit(p[0]) && IsDigit(p[n / 2]) && IsDigit(p[n - 1]);
+}
+
 // Digits only, spaces and tabs around them allowed. Inline for the usual
 // counter, which is digits alone.
 inline bool IsCounterLine(std::string_view line) {
     if (line.empty()) return false;
+    if (line.size() <= 16) return IsShortDigitLine(line) || IsCounterLineByScan(line);
     for (char c : line)
         if (!IsDigit(c)) return IsCounterLineByScan(line);
     return true;

@@ -170,6 +170,9 @@ bool ReadFixedShape(std::string_view line, WholeTimeFields& whole) {
 // By the width of the start's hours.
 template <bool Portably>
 bool ReadUsualShape(std::string_view line, WholeTimeFields& whole) {
+    // Most lines have two digits of hours: told by three bytes, not counted.
+    if (line.size() >= FixedShape<2>::kLength && line[2] == ':' && IsDigit(line[0]) && IsDigit(line[1]))
+        return ReadFixedShape<2, Portably>(line, whole);
     std::size_t hourDigits = 0;
     while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
     auto fits = [&line](std::size_t length) { return line.size() >= length; };
