@@ -10,6 +10,7 @@
 #include "output_plan.h"   // InputNamed
 #include "program_name.h"
 #include "quote_name.h"
+#include "read_through.h"
 #include "files/raw_file.h"
 #include "reading_report.h"
 
@@ -18,24 +19,6 @@ namespace {
 void OpeningFailed(const std::string& name, const std::string& reason) {
     std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, name.c_str(), kErrorOpeningInput, reason.c_str());
 }
-
-class DiscardingSink : public ByteSink {
-public:
-    bool Write(const char*, std::size_t) override { return true; }
-};
-
-class NoSecondPart : public SecondPartOpener {
-public:
-    ByteSink* OpenSecondPart() override { return nullptr; }
-};
-
-class SilentHost : public ConvertHost {
-public:
-    bool IsSplitChecked() override { return false; }
-    std::string SplitSecondsText() override { return ""; }
-    void SetProgress(std::int32_t) override {}
-    void SetStatusText(const std::string&) override {}
-};
 
 // One reading of the INPUT into `report`; false, told, when it could not
 // be read to its end.

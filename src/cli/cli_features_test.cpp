@@ -144,14 +144,20 @@ std::vector<double> SrtTimes(const std::string& text) {
     return times;
 }
 
-// What a reader that no one here wrote makes of the output: ffmpeg takes the
-// rate from the first line and gives back the times within one frame.
-TEST_F(WithFfmpeg, ReadsTheTimesBackAtTheDeclaredRate) {
+// Times on either side of a minute and of a frame, and a late one.
+std::string FourRecordsOfOddTimes() {
     std::string srt;
     const char* times[] = {"00:00:01,000 --> 00:00:02,500", "00:00:59,999 --> 00:01:00,040",
                            "00:10:00,000 --> 00:10:03,210", "01:23:45,678 --> 01:23:50,000"};
     int counter = 0;
     for (const char* time : times) srt += std::to_string(++counter) + "\n" + time + "\nText\n\n";
+    return srt;
+}
+
+// What a reader that no one here wrote makes of the output: ffmpeg takes the
+// rate from the first line and gives back the times within one frame.
+TEST_F(WithFfmpeg, ReadsTheTimesBackAtTheDeclaredRate) {
+    const std::string srt = FourRecordsOfOddTimes();
     WriteBytes(dir_.File("in.srt"), srt);
     const std::vector<double> original = SrtTimes(srt);
     MakeVideo(dir_.File("film.mkv"), "24000/1001");
@@ -231,11 +237,7 @@ TEST_F(WithFfmpeg, ReadsOddLayoutsAsFfmpegReadsThem) {
 // options say (the shift first, then the scale), within one frame, at the
 // rates of the list and another.
 TEST_F(WithFfmpeg, ReadsShiftedAndRetimedTimesBack) {
-    std::string srt;
-    const char* times[] = {"00:00:01,000 --> 00:00:02,500", "00:00:59,999 --> 00:01:00,040",
-                           "00:10:00,000 --> 00:10:03,210", "01:23:45,678 --> 01:23:50,000"};
-    int counter = 0;
-    for (const char* time : times) srt += std::to_string(++counter) + "\n" + time + "\nText\n\n";
+    const std::string srt = FourRecordsOfOddTimes();
     WriteBytes(dir_.File("in.srt"), srt);
     const std::vector<double> original = SrtTimes(srt);
     const struct {

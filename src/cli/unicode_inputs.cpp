@@ -1,25 +1,11 @@
 #include "unicode_inputs.h"
 
-#include "convert_host.h"
 #include "convert_run.h"
 #include "files/raw_file.h"
+#include "read_through.h"
 #include "srt/reading_notes.h"
 
 namespace {
-
-class Discarded : public ByteSink, public SecondPartOpener {
-public:
-    bool Write(const char*, std::size_t) override { return true; }
-    ByteSink* OpenSecondPart() override { return this; }
-};
-
-class QuietHost : public ConvertHost {
-public:
-    bool IsSplitChecked() override { return false; }
-    std::string SplitSecondsText() override { return ""; }
-    void SetProgress(std::int32_t) override {}
-    void SetStatusText(const std::string&) override {}
-};
 
 class UndecodableLine : public ReadingNotes {
 public:
@@ -36,8 +22,9 @@ std::optional<UndecodableInput> FirstUndecodableInput(const std::vector<PlannedR
     for (std::size_t i = 0; i < runs.size(); ++i) {
         RawFile input;
         if (runs[i].input.IsStandardStream() || !input.Open(runs[i].input.Name(), RawFile::Mode::Read)) continue;
-        Discarded output;
-        QuietHost host;
+        DiscardingSink output;
+        NoSecondPart noSecondPart;
+        SilentHost host;
         UndecodableLine notes;
         RunOptions readOnly;
         readOnly.textFilter = options.textFilter;
@@ -46,7 +33,7 @@ std::optional<UndecodableInput> FirstUndecodableInput(const std::vector<PlannedR
         readOnly.interrupted = options.interrupted;
         readOnly.notes = &notes;
         const RecordRunSettings settings{.rate = rate, .splitThreshold = 0, .options = readOnly};
-        if (ConvertRecords(input, 0, output, output, host, settings) == RunEnd::TextUndecodable)
+        if (ConvertRecords(input, 0, output, noSecondPart, host, settings) == RunEnd::TextUndecodable)
             return UndecodableInput{i, notes.line};
     }
     return std::nullopt;

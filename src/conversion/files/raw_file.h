@@ -48,7 +48,11 @@ public:
     bool OpenStandard(Standard which);
     // Takes over a handle (a descriptor on POSIX) the system has just opened;
     // closing this file closes it.
-    void Adopt(std::intptr_t handle);
+    void Adopt(std::intptr_t handle) {
+        Close();
+        error_ = 0;
+        handle_ = handle;
+    }
     bool IsOpen() const { return handle_ != kClosed; }
 
     // Bytes read into `buffer`; 0 at the end of the file, -1 on a read error.

@@ -169,27 +169,17 @@ TEST(Retiming, MovesInWholeMillisecondsAndCarriesAsAClock) {
     EXPECT_EQ(times.negative, SubtitleTimes::kEndNegative);
 }
 
-class CollectingNotes : public ReadingNotes {
-public:
-    void Note(ReadingNote note, std::int64_t line, std::string_view detail) override {
-        told += std::to_string(line) + ": " + DescribeNote(note, detail) + "\n";
-    }
-    // The remarks on the order of the times as read are not what is tested.
-    bool WantsRemarks() const override { return false; }
-    std::string told;
-};
-
 // Before zero by the rule for such times, told once with the counts at the
 // first time line; beyond the last frame number skipped, told the same way.
 TEST(Retiming, TimesMovedBeforeZeroOrBeyondTheLastFrameAreToldOnce) {
     const std::string srt = SrtOf({{1000, 2000}, {3000, 4000}, {5000, 6000}, {500, 3500}, {9000, 9500}});
     for (RecordReading reading : {RecordReading::ByContent, RecordReading::ByPosition}) {
-        CollectingNotes notes;
+        RecordingNotes notes(false);  // the order of the times as read is not tested here
         const Retiming back{-3800};
         EXPECT_EQ(Converted(srt, 25, reading, &back, &notes), "{0}{4}line 2\r\n{30}{55}line 3\r\n{130}{142}line 5\r\n");
         EXPECT_EQ(notes.told, "2: subtitles moved before zero: 2 ending before it, skipped; 1 starting at frame 0\n");
 
-        CollectingNotes far;
+        RecordingNotes far(false);
         const Retiming ahead{kFarthestMovedTime - 5000};
         EXPECT_EQ(Converted(srt, 25, reading, &ahead, &far), "");
         EXPECT_EQ(far.told, "2: subtitles moved beyond the last frame number, skipped: 5\n");

@@ -13,14 +13,6 @@
 
 namespace {
 
-class RecordingNotes : public ReadingNotes {
-public:
-    void Note(ReadingNote note, std::int64_t line, std::string_view detail) override {
-        told += std::to_string(line) + ": " + DescribeNote(note, detail) + "\n";
-    }
-    std::string told;
-};
-
 struct ContentRun {
     RunEnd end;
     std::string sub;

@@ -1,5 +1,6 @@
 // Helpers for the conversion tests: a host that records what the run told
-// it, and a temporary folder with small file utilities.
+// it, notes written down as the run gives them, and a temporary folder with
+// small file utilities.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,22 @@
 #include <vector>
 
 #include "convert_host.h"
+#include "srt/reading_notes.h"
+
+// Every note as "LINE: text" lines, in the order the run gave them; the
+// remarks on the order of the times only when `remarks` is set.
+class RecordingNotes : public ReadingNotes {
+public:
+    explicit RecordingNotes(bool remarks = true) : remarks_(remarks) {}
+    void Note(ReadingNote note, std::int64_t line, std::string_view detail) override {
+        told += std::to_string(line) + ": " + DescribeNote(note, detail) + "\n";
+    }
+    bool WantsRemarks() const override { return remarks_; }
+    std::string told;
+
+private:
+    bool remarks_;
+};
 
 class RecordingHost : public ConvertHost {
 public:

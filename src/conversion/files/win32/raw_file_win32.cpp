@@ -74,12 +74,6 @@ bool RawFile::OpenStandard(Standard which) {
     return true;
 }
 
-void RawFile::Adopt(std::intptr_t handle) {
-    Close();
-    error_ = 0;
-    handle_ = handle;
-}
-
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
     if (StopRequested()) {
         error_ = ERROR_OPERATION_ABORTED;
