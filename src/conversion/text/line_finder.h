@@ -61,14 +61,36 @@ inline ChunkFindings LookAtChunk(const char* p) {
 
 // The findings of `count` chunks from `p` on: their LF bits into
 // lfBits[0..count), the rest or-ed together. The 64 bytes after the last
-// chunk must be readable.
+// chunk must be readable. With SSE2 the facts of the whole block are
+// gathered in two registers and told once, not chunk by chunk.
 inline ChunkFindings LookAtChunks(const char* p, std::size_t count, std::uint64_t* lfBits) {
     ChunkFindings all;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    __m128i crAlone = _mm_setzero_si128();
+    __m128i least = _mm_set1_epi8(-1);  // the smallest byte: 0 when a NUL is among them
+    for (std::size_t chunk = 0; chunk < count; ++chunk, p += kChunkSize) {
+        std::uint64_t bits = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part + 1));
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, lf))))
+                    << (16 * part);
+            crAlone = _mm_or_si128(crAlone, _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
+            least = _mm_min_epu8(least, here);
+        }
+        lfBits[chunk] = bits;
+    }
+    all.crAlone = _mm_movemask_epi8(crAlone) != 0;
+    all.nul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
+#else
     for (std::size_t chunk = 0; chunk < count; ++chunk) {
-        const ChunkFindings found = LookAtChunk(p + chunk * kChunkSize);
+        const ChunkFindings found = LookAtChunkByBytes(p + chunk * kChunkSize);
         lfBits[chunk] = found.lfBits;
         all.crAlone |= found.crAlone;
         all.nul |= found.nul;
     }
+#endif
     return all;
 }
