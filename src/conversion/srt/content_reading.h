@@ -299,8 +299,9 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
     const std::int64_t counterNumber = ++linesRead_;
     if (IsCounterLine(next)) {
         // Kept while the time line is read.
+        const bool counterShort = next.size() <= sizeof shortCounters_[0];
         std::string_view counter;
-        if (next.size() <= sizeof shortCounters_[0]) {
+        if (counterShort) {
             CopyShort(shortCounters_[shortIndex_], next.data(), next.size());
             counter = std::string_view(shortCounters_[shortIndex_], next.size());
         } else {
@@ -311,9 +312,10 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
         if (read == Result::Error) return read;
         if (read == Result::Line) {
             ++linesRead_;
-            if (ReadUsualTimeLine(next, Ahead().whole)) {
-                Ahead().negative = 0;
-                if (counter.data() == shortCounters_[shortIndex_]) {
+            SubtitleTimes& ahead = Ahead();
+            if (ReadUsualTimeLine(next, ahead.whole)) {
+                ahead.negative = 0;
+                if (counterShort) {
                     lastCounterShort_ = counter.size();
                     shortIndex_ ^= 1;
                 } else {
