@@ -33,10 +33,11 @@ char* FirstCrOrEnd(char* begin, char* end) {
 TextReader::TextReader(ByteSource& source, std::size_t blockSize, bool loneCrEndsLine)
     : source_(source),
       readSize_(blockSize > 0 ? blockSize : 1),
-      blockBytes_(new char[readSize_ + kRoom]),
+      blockBytes_(new char[1 + readSize_ + kRoom]),
       blockMasks_(new std::uint64_t[ChunkCount(readSize_) + 2]),
       loneCrEndsLine_(loneCrEndsLine) {
-    text_ = blockBytes_.get();
+    blockBytes_[0] = '\0';  // no CR: the fast path looks before an empty line
+    text_ = blockBytes_.get() + 1;
     masks_ = blockMasks_.get();
     masks_[0] = masks_[1] = 0;
 }

@@ -77,7 +77,9 @@ public:
         if (crOnlyBeforeLf_ && FindLf(lf)) {
             const char* begin = text_ + next_;
             const char* end = text_ + lf;
-            if (end != begin && end[-1] == '\r') --end;  // CR LF
+            // CR LF. The byte before an empty line is the LF before it, or
+            // the one before the block (kept no CR), so it is never taken.
+            if (end[-1] == '\r') --end;
             line = std::string_view(begin, static_cast<std::size_t>(end - begin));
             next_ = lf + 1;
             lineInSpill_ = false;
@@ -134,9 +136,9 @@ private:
     // past the text are 0.)
     bool FindLf(std::size_t& lf) {
         std::uint64_t bits = lfBits_;
-        const std::uint64_t here = 0 - static_cast<std::uint64_t>(bits != 0);  // all ones or none
-        bits = (bits & here) | (masks_[chunk_ + 1] & ~here);
-        std::size_t chunk = chunk_ + static_cast<std::size_t>(here + 1);  // + 1 when not here
+        const std::uint64_t notHere = bits == 0;  // 1 when the LF is not in this chunk
+        bits |= masks_[chunk_ + 1] & (0 - notHere);  // this chunk's bits, or else the next's
+        std::size_t chunk = chunk_ + notHere;
         while (bits == 0) {  // a long line, or no LF left in the block
             if (chunk + 1 >= chunkCount_) return false;
             bits = masks_[++chunk];
@@ -156,7 +158,7 @@ private:
     // Left uninitialised: every byte and mask is written before it is
     // read, and a short input then touches only the memory it needs.
     const std::size_t readSize_;
-    std::unique_ptr<char[]> blockBytes_;  // kRoom bytes longer than a read
+    std::unique_ptr<char[]> blockBytes_;  // a byte before the text, kRoom bytes longer than a read
     std::unique_ptr<std::uint64_t[]> blockMasks_;
     char* text_ = nullptr;                // the block's text
     std::uint64_t* masks_ = nullptr;      // its LF masks, two 0 masks after the last
