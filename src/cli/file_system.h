@@ -8,10 +8,12 @@
 // The identity of the folder `path` names; not known when there is none.
 FileIdentity IdentityOfFolder(const std::string& path);
 
-// Where `path` leads when it is a symbolic link to nothing yet: the target
-// at the end of the chain of links, taken from each link's folder when it is
-// relative, which writing to `path` would create. `path` itself otherwise.
-std::string DanglingLinkTarget(const std::string& path);
+// The identity of the file `path` names, following symbolic links, as
+// IdentityOfPath. When it names nothing, `path` becomes where it leads: for a
+// symbolic link to nothing yet, the target at the end of the chain of links,
+// taken from each link's folder when it is relative, which writing to `path`
+// would create.
+FileIdentity IdentityOrDanglingTarget(std::string& path);
 
 // Whether `path` names something that exists but is no regular file (a
 // device, a FIFO, a socket), following links; false for a missing file.

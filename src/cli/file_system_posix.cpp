@@ -14,11 +14,13 @@ FileIdentity IdentityOfFolder(const std::string& path) {
     return IdentityOfStatus(status);
 }
 
-std::string DanglingLinkTarget(const std::string& path) {
+// The links followed one by one: a name that is no link is looked at once.
+FileIdentity IdentityOrDanglingTarget(std::string& path) {
     std::string at = path;
     struct stat status;
-    FollowLinks(at, status);
-    return at;
+    if (FollowLinks(at, status) == 1) return IdentityOfStatus(status);
+    path = at;
+    return {};
 }
 
 std::string NameAsCompared(const std::string& name) { return name; }

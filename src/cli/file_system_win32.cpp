@@ -20,7 +20,7 @@ FileIdentity IdentityOfFolder(const std::string& path) {
 
 // Links on Windows need rights that few users have; a dangling one is left
 // to the run, which refuses it when it is the same file.
-std::string DanglingLinkTarget(const std::string& path) { return path; }
+FileIdentity IdentityOrDanglingTarget(std::string& path) { return IdentityOfPath(path); }
 
 // Windows folders compare names without regard to case.
 std::string NameAsCompared(const std::string& name) {

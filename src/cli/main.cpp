@@ -39,8 +39,8 @@ namespace {
 
 // Whether to draw the bar for this run: on a terminal, for an input whose
 // size is known, and not over the very text being written to that terminal.
-bool ShowsProgress(const PlannedRun& run) {
-    if (!IsTerminal(stderr)) return false;
+bool ShowsProgress(const PlannedRun& run, bool errorsToTerminal) {
+    if (!errorsToTerminal) return false;
     if (run.output.IsStandardStream() && IsTerminal(stdout)) return false;
     return run.input.IsStandardStream() ? StandardInputHasKnownSize() : HasKnownSize(run.input.Name());
 }
@@ -56,6 +56,9 @@ struct Conversion {
     MarkupFilter markup;
     // One for the whole call, so that each folder is looked at once.
     LeftoverParts leftovers;
+    // Whether standard error is a terminal, asked once: no run makes it
+    // another file.
+    bool errorsToTerminal = false;
     std::optional<TextRecoder> recoder;  // after the markup, when the text changes encoding
     std::optional<Retiming> retiming;    // --shift, --retime
     RunOptions runOptions;
@@ -104,7 +107,8 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     runOptions.failure = &failure;
     runOptions.interrupted = StopSignal();
     const std::string input = ShownName(run.input);
-    CommandLineHost host(conversion.splitSeconds, ShowsProgress(run) ? std::optional(input) : std::nullopt);
+    CommandLineHost host(conversion.splitSeconds,
+                         ShowsProgress(run, conversion.errorsToTerminal) ? std::optional(input) : std::nullopt);
     // By content unless --strict; what the reading found goes to standard error.
     ReadingReport report(input, runOptions.reading, options.verbose, [&host] { host.ClearBar(); });
     runOptions.notes = &report;
@@ -221,6 +225,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     // wrote, and no further run starts. One that comes after the last run
     // has finished stops nothing.
     const CaughtStopSignals caught;
+    conversion.errorsToTerminal = IsTerminal(stderr);
     bool allConverted = true;
     for (const PlannedRun& run : runs) {
         if (options.noClobber && *StopSignal() == 0) {

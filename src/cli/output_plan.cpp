@@ -27,10 +27,14 @@ struct Place {
     auto operator<=>(const Place&) const = default;
 };
 
-Place PlaceOf(const std::string& named, const char* folderSeparators) {
-    if (FileIdentity file = IdentityOfPath(named); file.known)
+// The folders' identities by path, each asked once in a check: a batch
+// writes its outputs into one or a few folders.
+using FolderIdentities = std::map<std::string, FileIdentity>;
+
+Place PlaceOf(const std::string& named, const char* folderSeparators, FolderIdentities& folders) {
+    std::string path = named;
+    if (FileIdentity file = IdentityOrDanglingTarget(path); file.known)
         return {Place::Kind::ExistingFile, file.volume, file.index, ""};
-    const std::string path = DanglingLinkTarget(named);
     const std::size_t nameStart = FileNameStart(path, folderSeparators);
     std::string folder = ".";
     if (nameStart != 0) {
@@ -39,7 +43,9 @@ Place PlaceOf(const std::string& named, const char* folderSeparators) {
         // The root ("/", "C:\") and a drive's current folder ("C:") keep their separator.
         if (folder.empty() || folder.back() == ':' || path[last] == ':') folder = path.substr(0, last + 1);
     }
-    if (FileIdentity in = IdentityOfFolder(folder); in.known)
+    auto [known, isNew] = folders.try_emplace(folder);
+    if (isNew) known->second = IdentityOfFolder(folder);
+    if (const FileIdentity& in = known->second; in.known)
         return {Place::Kind::NameInFolder, in.volume, in.index, NameAsCompared(path.substr(nameStart))};
     return {Place::Kind::PathAlone, 0, 0, path};
 }
@@ -120,8 +126,9 @@ std::vector<PlannedRun> PlanRuns(const CliOptions& options, std::optional<std::i
 
 void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSeparators) {
     std::map<Place, Named> seen;
+    FolderIdentities folders;
     auto add = [&](const Named& n, bool mayBeOwnInput) {
-        auto [at, added] = seen.emplace(PlaceOf(n.path, folderSeparators), n);
+        auto [at, added] = seen.emplace(PlaceOf(n.path, folderSeparators, folders), n);
         if (added) return;
         const Named& earlier = at->second;
         if (n.role == Role::Input) throw OutputCollision(QuoteName(earlier.path) + " is named twice");

@@ -201,13 +201,14 @@ bool FileRun::StillNotTheInput(OutputPart& part, const std::string& path) {
 // Both parts or neither: everything that can be told before a rename is
 // looked at for both first, under a lock that other runs on the output also
 // take, and a stop signal that came before stops the run with nothing
-// replaced.
+// replaced. CanPutInPlace goes by what StillNotTheInput found of the final
+// name.
 bool FileRun::PutPartsInPlace(int parts) {
     const std::string* paths[] = {&outputFile_.Name(), &secondPartPath_};
-    for (int i = 0; i < parts; ++i)
-        if (!StillNotTheInput(parts_[i], *paths[i])) return false;
     std::optional<PlacementLock> lock;
     if (parts == 2) lock.emplace(parts_[0]);
+    for (int i = 0; i < parts; ++i)
+        if (!StillNotTheInput(parts_[i], *paths[i])) return false;
     for (int i = 0; i < parts; ++i) {
         if (!parts_[i].CanPutInPlace()) {
             Fail(kErrorWritingOutput, *paths[i], parts_[i].ErrorText());

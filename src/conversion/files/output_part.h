@@ -57,9 +57,10 @@ public:
     // Closes the file; false when the system reports an error.
     bool Close();
     // Who the final name names now, just before it is replaced.
-    FileIdentity TargetNow() const;
+    FileIdentity TargetNow();
     // Whether PutInPlace can succeed, as far as can be told without doing
-    // it: the hidden file is still there and the final name is no folder.
+    // it: the hidden file is still there and the final name is no folder
+    // (on POSIX, as TargetNow found it, called just before).
     bool CanPutInPlace();
     // Renames the closed hidden file over the final name (nothing to do for
     // a file written directly).
@@ -102,6 +103,7 @@ private:
     // What Settle has to do after PutInPlaceUndoably.
     enum class Undo { Nothing, SwapBack, TakeAway } undo_ = Undo::Nothing;
     std::intptr_t folder_ = -1;  // the folder held open (POSIX)
+    bool targetIsFolder_ = false;  // what TargetNow found (POSIX)
     unsigned long error_ = 0;
 };
 

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "files/output_part.h"
 
@@ -20,6 +22,7 @@ dev_t armedDevice;
 ino_t armedInode;
 std::string hiddenPrefix;  // the start of the full path of a hidden file for it
 int failureCount = 0;
+std::set<std::pair<dev_t, ino_t>> failedFiles;
 
 // Whether `fd` is a hidden file of the armed one, by the path the system
 // keeps for it.
@@ -41,11 +44,14 @@ CloseFunction LibraryClose() {
 
 // The descriptor is released either way; only the answer is a failure. Only
 // a descriptor that writes fails, as only written data can be lost at a
-// close: a run also holds its hidden files open for reading, to lock them.
+// close, and only the first close of each file, as a file server tells a
+// lost write once: a run also holds each hidden file through a second
+// descriptor, which keeps its lock once the written one is closed.
 extern "C" int close(int fd) {
     struct stat file;
     bool fail = armed && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY && fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
-                ((armedFileExists && file.st_dev == armedDevice && file.st_ino == armedInode) || IsHiddenPart(fd));
+                ((armedFileExists && file.st_dev == armedDevice && file.st_ino == armedInode) || IsHiddenPart(fd)) &&
+                failedFiles.emplace(file.st_dev, file.st_ino).second;
     int result = LibraryClose()(fd);
     if (!fail) return result;
     ++failureCount;
@@ -66,6 +72,7 @@ FailingClose::FailingClose(const std::string& path) {
     hiddenPrefix = std::string(folder != nullptr ? folder : "") + "/." + name + kHiddenPartMark;
     free(folder);
     failureCount = 0;
+    failedFiles.clear();
     armed = true;
 }
 

@@ -15,6 +15,7 @@ public:
     FailingClose(const FailingClose&) = delete;
     FailingClose& operator=(const FailingClose&) = delete;
 
-    // How often a close of that file was made to fail.
+    // How often a close of that file was made to fail: once at most for
+    // each file.
     int failures() const;
 };

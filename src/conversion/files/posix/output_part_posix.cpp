@@ -39,11 +39,10 @@ int OpenToLock(int folder, const char* name) {
     return fd;
 }
 
-// Whether `name` in `folder` still names the file open as `fd`.
-bool StillNames(int folder, const char* name, int fd) {
-    struct stat named, open;
-    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
-           IdentityOfStatus(named).IsSameAs(IdentityOfStatus(open));
+// Whether `name` in `folder` names `file`, never following a link.
+bool StillNames(int folder, const char* name, const FileIdentity& file) {
+    struct stat named;
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOfStatus(named).IsSameAs(file);
 }
 
 // Removes the regular file that `name` names in `folder` if no run holds
@@ -59,7 +58,7 @@ bool RemoveUnlocked(int folder, const char* name, const FileIdentity* expected =
     if (fd < 0) return false;
     const bool removed = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
                          (!expected || IdentityOfStatus(status).IsSameAs(*expected)) && TakeLock(fd) &&
-                         StillNames(folder, name, fd) && ::unlinkat(folder, name, 0) == 0;
+                         StillNames(folder, name, IdentityOfStatus(status)) && ::unlinkat(folder, name, 0) == 0;
     ::close(fd);
     return removed;
 }
@@ -142,6 +141,7 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     leftovers.Clear(folderFd, folder, name);
     int fd = -1, lock = -1;
     std::string hidden;
+    struct stat made;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         hidden = HiddenPartName(name, HiddenPartRandom());
         fd = ::openat(folderFd, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -149,39 +149,36 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
             if (errno != EEXIST && errno != EINTR) break;
             continue;
         }
-        // Locked through a descriptor of its own, which closing the written
-        // one leaves in place. Another run that clears leftovers may have
-        // taken the file in the moment before: then it is theirs to remove.
-        // Where the file system keeps no locks, the file goes unlocked, and
-        // no run clears it either.
-        lock = OpenToLock(folderFd, hidden.c_str());
-        if (lock < 0) lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        const bool locked = lock >= 0 && TakeLock(lock);
-        const bool taken = lock >= 0 && !locked && errno == EWOULDBLOCK;
-        if (lock >= 0 && !locked && !taken) {
-            ::close(lock);
-            lock = -1;
-        }
-        if (taken || (lock >= 0 && !StillNames(folderFd, hidden.c_str(), lock)) ||
-            !StillNames(folderFd, hidden.c_str(), fd)) {
-            if (lock >= 0) ::close(lock);
+        // Another run that clears leftovers may have taken the file in the
+        // moment before it was locked: then it is theirs to remove, and the
+        // name, looked at once locked, no longer names it. Where the file
+        // system keeps no locks, the file goes unlocked, and no run clears
+        // it either.
+        const bool locked = TakeLock(fd);
+        const bool taken = !locked && errno == EWOULDBLOCK;
+        if (taken || ::fstat(fd, &made) != 0 || !StillNames(folderFd, hidden.c_str(), IdentityOfStatus(made))) {
             ::close(fd);
-            fd = lock = -1;
+            fd = -1;
             errno = EEXIST;
+            continue;
         }
+        // The lock belongs to the open file, which this second descriptor
+        // keeps open once the written one is closed.
+        if (locked) lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     }
     if (fd < 0) {
-        int made = errno;
+        const int why = errno;
         ::close(folderFd);
         // A folder that takes no new file: an existing file is written as
         // it is, as long as the user may write to it.
-        if (exists && (made == EACCES || made == EPERM)) return OpenDirectly(path, openDirectly);
-        error_ = static_cast<unsigned long>(made);
+        if (exists && (why == EACCES || why == EPERM)) return OpenDirectly(path, openDirectly);
+        error_ = static_cast<unsigned long>(why);
         return false;
     }
     folder_ = folderFd;
     hiddenName_ = hidden;
     lock_ = lock;
+    hidden_ = IdentityOfStatus(made);
     file_.Adopt(fd);
     if (!exists) return true;  // what the umask left
     // A replaced file keeps its owner and group, given to the new one before
@@ -189,13 +186,8 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     // set-group bits). Where the run may not give them (another user's
     // file, unless run as root), the file is written as it is, so that it
     // never changes hands, nor carries those bits for a new owner.
-    struct stat made;
-    if (::fstat(fd, &made) != 0) {
-        error_ = static_cast<unsigned long>(errno);
-        Discard();
-        return false;
-    }
-    if (made.st_uid != status.st_uid || made.st_gid != status.st_gid) {
+    const bool ownerChanged = made.st_uid != status.st_uid || made.st_gid != status.st_gid;
+    if (ownerChanged) {
         const uid_t owner = made.st_uid != status.st_uid ? status.st_uid : static_cast<uid_t>(-1);
         const gid_t group = made.st_gid != status.st_gid ? status.st_gid : static_cast<gid_t>(-1);
         if (::fchown(fd, owner, group) != 0) {
@@ -203,7 +195,10 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
             return OpenDirectly(path, openDirectly);
         }
     }
-    if (::fchmod(fd, status.st_mode & 07777) != 0) {
+    // Bits the new file has already need no change; a change of owner may
+    // have dropped some since its status was taken.
+    if ((ownerChanged || (made.st_mode & 07777) != (status.st_mode & 07777)) &&
+        ::fchmod(fd, status.st_mode & 07777) != 0) {
         error_ = static_cast<unsigned long>(errno);
         Discard();
         return false;
@@ -211,10 +206,12 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     return true;
 }
 
-FileIdentity OutputPart::TargetNow() const {
+FileIdentity OutputPart::TargetNow() {
     struct stat status;
     int folder = static_cast<int>(folder_);
+    targetIsFolder_ = false;
     if (direct_ || ::fstatat(folder, NamePart(target_).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    targetIsFolder_ = S_ISDIR(status.st_mode);
     return IdentityOfStatus(status);
 }
 
@@ -240,14 +237,11 @@ PlacementLock::~PlacementLock() {
 
 bool OutputPart::CanPutInPlace() {
     if (direct_) return true;
-    int folder = static_cast<int>(folder_);
-    struct stat status;
-    if (::fstatat(folder, hiddenName_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !IdentityOfStatus(status).IsSameAs(hidden_)) {
+    if (!StillNames(static_cast<int>(folder_), hiddenName_.c_str(), hidden_)) {
         error_ = ENOENT;
         return false;
     }
-    if (::fstatat(folder, NamePart(target_).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+    if (targetIsFolder_) {
         error_ = EISDIR;
         return false;
     }
@@ -292,14 +286,9 @@ bool OutputPart::PutInPlaceUndoably() {
 void OutputPart::Settle(bool undo) {
     int folder = static_cast<int>(folder_);
     const std::string name = NamePart(target_);
-    struct stat status;
     // Each step only while the names still hold what this run left there.
-    auto holds = [&](const std::string& path, const FileIdentity& file) {
-        return ::fstatat(folder, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-               IdentityOfStatus(status).IsSameAs(file);
-    };
     if (undo_ == Undo::SwapBack) {
-        if (undo && holds(name, hidden_)) {
+        if (undo && StillNames(folder, name.c_str(), hidden_)) {
             ::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_EXCHANGE);
         } else if (!undo) {
             // The replaced file, now under the hidden name: another run may
@@ -308,7 +297,8 @@ void OutputPart::Settle(bool undo) {
             hiddenName_.clear();
         }
     } else if (undo_ == Undo::TakeAway) {
-        if (undo && holds(name, hidden_)) ::renameat2(folder, name.c_str(), folder, hiddenName_.c_str(), RENAME_NOREPLACE);
+        if (undo && StillNames(folder, name.c_str(), hidden_))
+            ::renameat2(folder, name.c_str(), folder, hiddenName_.c_str(), RENAME_NOREPLACE);
         if (!undo) hiddenName_.clear();
     }
     undo_ = Undo::Nothing;
@@ -318,11 +308,8 @@ void OutputPart::Settle(bool undo) {
 void OutputPart::Discard() {
     Close();
     if (!hiddenName_.empty()) {
-        struct stat status;
         int folder = static_cast<int>(folder_);
-        if (::fstatat(folder, hiddenName_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            IdentityOfStatus(status).IsSameAs(hidden_))
-            ::unlinkat(folder, hiddenName_.c_str(), 0);
+        if (StillNames(folder, hiddenName_.c_str(), hidden_)) ::unlinkat(folder, hiddenName_.c_str(), 0);
         hiddenName_.clear();
     }
     hidden_ = {};

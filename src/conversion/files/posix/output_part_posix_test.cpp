@@ -382,6 +382,43 @@ TEST_F(OutputPartPosix, HiddenFilesOfKilledRunsCleared) {
     ::close(held);
 }
 
+// A hidden file stays locked from its making until it is put in place, also
+// once the descriptor it was written through is closed: another run that
+// clears leftovers in between leaves it, and it is renamed into place.
+TEST_F(OutputPartPosix, HiddenFileLockedUntilPutInPlace) {
+    const std::string output = dir.File("movie.sub");
+    WriteBytes(input, kTwoRecords);
+    auto heldByAnother = [](const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (fd >= 0) ::close(fd);
+        return held;
+    };
+    for (bool existing : {false, true}) {
+        ::unlink(output.c_str());
+        if (existing) WriteBytes(output, kOld);
+        OutputPart part;
+        LeftoverParts ours;
+        ASSERT_TRUE(part.Open(output, {}, ours)) << existing;
+        const std::vector<std::string> hidden = HiddenPartsIn(dir.path());
+        ASSERT_EQ(hidden.size(), 1u) << existing;
+        EXPECT_TRUE(heldByAnother(dir.File(hidden[0]))) << existing << ", open";
+        ASSERT_TRUE(part.file().Write("new\r\n", 5));
+        ASSERT_TRUE(part.Close());
+        EXPECT_TRUE(heldByAnother(dir.File(hidden[0]))) << existing << ", closed";
+
+        LeftoverParts theirs;
+        options.leftovers = &theirs;
+        EXPECT_EQ(ConvertFile(input, output, 25, host, options), 1) << existing;
+        EXPECT_EQ(theirs.Removed(), std::vector<std::string>{}) << existing;
+        part.TargetNow();
+        EXPECT_TRUE(part.CanPutInPlace()) << existing << ": " << part.ErrorText();
+        EXPECT_TRUE(part.PutInPlace()) << existing << ": " << part.ErrorText();
+        EXPECT_EQ(ReadBytes(output), "new\r\n") << existing;
+        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << existing;
+    }
+}
+
 TEST(StemOfHiddenPart, OnlyOurNaming) {
     const struct {
         std::string name;

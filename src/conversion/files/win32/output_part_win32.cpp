@@ -225,7 +225,7 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     return true;
 }
 
-FileIdentity OutputPart::TargetNow() const { return direct_ ? FileIdentity{} : IdentityOfPath(target_); }
+FileIdentity OutputPart::TargetNow() { return direct_ ? FileIdentity{} : IdentityOfPath(target_); }
 
 // Runs on one output take a mutex named after the first part's full path.
 PlacementLock::PlacementLock(const OutputPart& first) {
