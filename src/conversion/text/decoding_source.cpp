@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/line_finder.h"  // CountLineEndBytes
 #include "utf8.h"
 
 using namespace std::literals;
@@ -77,27 +78,14 @@ TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark, 
     return TextEncoding::Bytes;
 }
 
-// How many of the bytes are `c`: counted in runs of 255 into a byte, a
-// loop the compiler does sixteen bytes at a time.
-std::size_t CountOf(const char* text, std::size_t size, char c) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < size; at += 255) {
-        const std::size_t end = std::min(size, at + 255);
-        unsigned char run = 0;
-        for (std::size_t i = at; i < end; ++i) run = static_cast<unsigned char>(run + (text[i] == c));
-        count += run;
-    }
-    return count;
-}
-
 // The line ends of a text's start (`complete`: the whole input), by the rule in the header.
 bool LinesEndInCr(const char* text, std::size_t size, bool complete, DecodingRule rule) {
     if (rule == DecodingRule::Window)
         return std::memchr(text, kLf, size) == nullptr && std::count(text, text + size, kCr) >= 2;
     // Lone CRs are among the CRs: where these are too few, as in a text of
     // CR LF or LF line ends, the bytes need no look one by one.
-    const std::size_t crs = CountOf(text, size, kCr);
-    if (crs < 2 || crs <= 4 * CountOf(text, size, kLf)) return false;
+    const LineEndCounts counts = CountLineEndBytes(text, size);
+    if (counts.crs < 2 || counts.crs <= 4 * counts.lfs) return false;
     std::int64_t loneCrs = 0;
     std::int64_t lfs = 0;
     for (std::size_t i = 0; i < size; ++i) {

@@ -1,11 +1,13 @@
 // Where the lines of a block end: bit masks of the LF bytes over 64-byte
 // chunks, and whether the block holds a NUL byte or a CR that does not stand
 // right before an LF. The text reader takes every line end from these masks.
-// Sixteen bytes at a time with SSE2 (the x86-64 baseline); byte by byte
+// Also how many CRs and LFs a text's start holds, for the look at its line
+// ends before it is read (decoding_source.h). Sixteen bytes at a time with SSE2 (the x86-64 baseline); byte by byte
 // elsewhere, such as on the 32-bit Windows program, and to check the other
 // against.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -93,4 +95,54 @@ inline ChunkFindings LookAtChunks(const char* p, std::size_t count, std::uint64_
     }
 #endif
     return all;
+}
+
+// How many CR and how many LF bytes `size` bytes from `p` on hold: for a
+// look at a text's line ends that most texts need not go further than.
+struct LineEndCounts {
+    std::size_t crs = 0;
+    std::size_t lfs = 0;
+};
+
+inline LineEndCounts CountLineEndBytesByBytes(const char* p, std::size_t size) {
+    LineEndCounts counts;
+    for (std::size_t i = 0; i < size; ++i) {
+        counts.crs += p[i] == '\r';
+        counts.lfs += p[i] == '\n';
+    }
+    return counts;
+}
+
+inline LineEndCounts CountLineEndBytes(const char* p, std::size_t size) {
+#if defined(__SSE2__)
+    // Counted sixteen at a time into bytes, which are added up before 255
+    // rounds could make one of them overflow.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    LineEndCounts counts;
+    std::size_t at = 0;
+    while (size - at >= 16) {
+        __m128i crs = zero, lfs = zero;
+        const std::size_t rounds = std::min<std::size_t>((size - at) / 16, 255);
+        for (std::size_t round = 0; round < rounds; ++round, at += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(here, cr));  // a match is -1
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(here, lf));
+        }
+        auto sum = [zero](__m128i bytes) {
+            const __m128i halves = _mm_sad_epu8(bytes, zero);
+            return static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
+                   static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+        };
+        counts.crs += sum(crs);
+        counts.lfs += sum(lfs);
+    }
+    const LineEndCounts rest = CountLineEndBytesByBytes(p + at, size - at);
+    counts.crs += rest.crs;
+    counts.lfs += rest.lfs;
+    return counts;
+#else
+    return CountLineEndBytesByBytes(p, size);
+#endif
 }

@@ -65,4 +65,19 @@ TEST(LineFinder, BlockFindingsAgreeWithThePortableLook) {
     }
 }
 
+TEST(LineFinder, LineEndCountsAgreeWithThePortableCount) {
+    std::mt19937 random(16);
+    // Sizes around the sixteen-byte rounds and past the 255 rounds after
+    // which the byte counters are added up.
+    for (const std::size_t size : {0, 1, 15, 16, 17, 255 * 16 - 1, 255 * 16, 255 * 16 + 1, 9000}) {
+        for (int round = 0; round < 20; ++round) {
+            const std::string text = Scramble(random, size, round % 2 ? std::string("\r\n") : std::string("a\r\nb\0"));
+            const LineEndCounts fast = CountLineEndBytes(text.data(), text.size());
+            const LineEndCounts portable = CountLineEndBytesByBytes(text.data(), text.size());
+            ASSERT_EQ(fast.crs, portable.crs) << size;
+            ASSERT_EQ(fast.lfs, portable.lfs) << size;
+        }
+    }
+}
+
 }  // namespace
