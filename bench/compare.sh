@@ -11,7 +11,9 @@
 #     conversion, the median of 7 pairs taken in turns (page cache warm);
 #   - 1,000 files of 50 KB in one call (outputs beside them) against `cp` of the same files,
 #     into new files and over existing ones, best of 3, with the system
-#     calls per file (strace -c) where strace is installed.
+#     calls per file (strace -c) where strace is installed;
+#   - the same 1,000 files as one input, to tell the conversion apart from
+#     what each file costs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: bench/compare.sh NAME=PROGRAM..." >&2; exit 2; }
@@ -88,4 +90,18 @@ for where in new existing; do
     printf '  %-9s %-12s %.3f s, cp %.3f s: %.2f x cp %s\n' "$where" "$name" "$t" "$t_cp" \
       "$(awk -v a="$t" -v b="$t_cp" 'BEGIN { print a / b }')" "$calls"
   done
+done
+
+# What the files themselves cost: the same bytes as one input take the
+# conversion alone; the batch's time beyond it, per file, is opening,
+# reading, writing and renaming.
+echo "the same 1,000 files as one input, into a new file, seconds (best of 3), and the batch's time beyond it per file:"
+cat "$work"/batch/*.srt >"$work/all.srt"
+for pair in "$@"; do
+  name=${pair%%=*} program=${pair#*=}
+  t_one=$(best_of_3 'rm -f "$work/all.sub"' "$program" -o "$work/all.sub" "$work/all.srt")
+  rm -f "$work"/batch/*.sub
+  t_batch=$(best_of_3 'rm -f "$work"/batch/*.sub' "$program" "$work"/batch/*.srt)
+  printf '  %-12s %.3f s; batch into new files %.3f s: %.0f us per file beyond the conversion\n' "$name" "$t_one" \
+    "$t_batch" "$(awk -v a="$t_batch" -v b="$t_one" 'BEGIN { print (a - b) * 1000 }')"
 done
