@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr std::uint64_t kLastFrame = std::numeric_limits<std::int32_t>::max();
+
 // The order of the operations is part of the result: each one is rounded
 // to the extended format on its own.
 ExtendedFloat FramesOfTime(float hours, float minutes, float seconds, float milliseconds, float rate) {
@@ -31,7 +33,6 @@ ExtendedFloat FramesOfSeconds(std::int32_t seconds, float rate) {
 bool TruncatesToFrameNumber(const ExtendedFloat& frames) {
     if (frames.kind == ExtendedFloat::Kind::Zero) return true;
     if (frames.kind != ExtendedFloat::Kind::Finite || frames.negative || frames.exponent >= 0) return false;
-    constexpr std::uint64_t kLastFrame = std::numeric_limits<std::int32_t>::max();
     return frames.exponent <= -64 || (frames.significand >> -frames.exponent) <= kLastFrame;
 }
 
@@ -79,13 +80,26 @@ WholeTimeRate::WholeTimeRate(float rate) : rate_(rate) {
     const int shiftUp = twos > 0 ? twos : 0;
     const int shiftDown = twos < 0 ? -twos : 0;
     if (shiftUp > 63 || shiftDown > kLargestShiftDown) return;  // all left as for no rate
-    oddPart_ = significand >> zeros;
-    shiftUp_ = shiftUp;
+    const std::uint32_t oddPart = significand >> zeros;
+    // Where even the multiplier overflows, the largest thousandths below is
+    // 0, whose product is 0 whatever bits the shift cut off.
+    multiplier_ = std::uint64_t{oddPart} << shiftUp;
     shiftDown_ = shiftDown;
-    largestThousandths_ = (std::numeric_limits<std::uint64_t>::max() >> shiftUp_) / oddPart_;
     divisor_ = std::uint64_t{125} << shiftDown_;
     margin_ = (divisor_ + (std::uint64_t{1} << kDistanceBits) - 1) >> kDistanceBits;
     marginSpan_ = divisor_ - 2 * margin_;  // at least 125 - 2
+    // The frames grow with the thousandths: the last whose frame is a frame
+    // number, by halving, among those whose product fits 64 bits.
+    std::uint64_t low = 0, high = (std::numeric_limits<std::uint64_t>::max() >> shiftUp) / oddPart;
+    auto fits = [this](std::uint64_t thousandths) { return WholeFrames(thousandths * multiplier_) <= kLastFrame; };
+    if (!fits(high)) {
+        while (high - low > 1) {
+            const std::uint64_t middle = low + (high - low) / 2;
+            (fits(middle) ? low : high) = middle;
+        }
+        high = low;
+    }
+    largestThousandths_ = high;
 }
 
 std::int32_t TimeToFrame(float hours, float minutes, float seconds, float milliseconds,

@@ -45,13 +45,19 @@ public:
     bool Frame(const std::uint32_t* time, std::int32_t& frame) const;
 
 private:
+    // scaled ÷ divisor_, as a shift and a division by the constant 125.
+    std::uint64_t WholeFrames(std::uint64_t scaled) const { return (scaled >> shiftDown_) / 125; }
+
     float rate_;
     // A rate that cannot be used keeps these: every time but 0 is then past
     // the largest, and 0 is nearer than the margin to a whole frame.
-    std::uint32_t oddPart_ = 0;   // the rate's significand without its trailing zeros
-    int shiftUp_ = 0;             // thousandths × odd part × 2^shiftUp_ ...
-    int shiftDown_ = 0;           // ... ÷ (125 × 2^shiftDown_) is the exact product
-    std::uint64_t largestThousandths_ = 0;  // more would overflow 64 bits
+    // thousandths × multiplier_ ÷ (125 × 2^shiftDown_) is the exact product,
+    // multiplier_ being the rate's significand without its trailing zeros,
+    // times 2^shiftUp (taken apart in the constructor).
+    std::uint64_t multiplier_ = 0;
+    int shiftDown_ = 0;
+    // More would overflow 64 bits or give a frame beyond 2^31 - 1.
+    std::uint64_t largestThousandths_ = 0;
     std::uint64_t divisor_ = 0;   // 125 × 2^shiftDown_
     std::uint64_t margin_ = 1;    // ⌈divisor_ × 2^-30⌉: the least distance kept from a whole frame
     std::uint64_t marginSpan_ = 0;  // divisor_ - 2 × margin_: remainders from margin_ on that keep it
@@ -89,15 +95,15 @@ inline void FramesOfWholeTimeLine(const WholeTimeFields& whole, const WholeTimeR
 // 2^-30. Where V's fraction keeps at least 2^-30 from 0 and from 1, the
 // product truncates to V's whole part, which the integers give exactly.
 inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame) const {
-    const std::uint64_t thousandths =
-        ((std::uint64_t{time[0]} * 60 + time[1]) * 60 + time[2]) * 1000 + time[3];  // below 2^42
+    // Each field times its own unit: one multiply each, not a chain.
+    const std::uint64_t thousandths = std::uint64_t{time[0]} * 3600000 + std::uint64_t{time[1]} * 60000 +
+                                      std::uint64_t{time[2]} * 1000 + time[3];  // below 2^42
     if (thousandths > largestThousandths_) return false;
-    const std::uint64_t scaled = thousandths * oddPart_ << shiftUp_;
-    // scaled ÷ divisor_, as a shift and a division by the constant 125.
-    const std::uint64_t whole = (scaled >> shiftDown_) / 125;
+    const std::uint64_t scaled = thousandths * multiplier_;
+    const std::uint64_t whole = WholeFrames(scaled);
     const std::uint64_t remainder = scaled - whole * divisor_;
     // remainder from margin_ to divisor_ - margin_, in one unsigned test.
-    if (whole > 0x7FFFFFFF || remainder - margin_ > marginSpan_) return false;
+    if (remainder - margin_ > marginSpan_) return false;
     frame = static_cast<std::int32_t>(whole);
     return true;
 }

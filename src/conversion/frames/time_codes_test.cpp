@@ -205,6 +205,31 @@ TEST(WholeTimeRate, LeavesTheDoubtfulAndTheUnusualToTheLongWay) {
     }
 }
 
+// About the last frame number, 2^31 - 1, where the integers stop: each frame
+// they give is the extended arithmetic's, none beyond it (which the
+// extended arithmetic gives cut to 32 bits, negative here), and below it
+// they give nearly all (at rates where most times fall between frames).
+TEST(WholeTimeRate, UpToTheLastFrameNumberAndNoFurther) {
+    for (float rate : {1.001f, 23.976f, 25.0f, 29.97f, 59.94f, 999.9f}) {
+        const WholeTimeRate whole(rate);
+        const auto firstBeyond = static_cast<std::int64_t>(2147483648.0 * 1000 / rate);
+        int givenBelow = 0, beyond = 0;
+        for (std::int64_t t = firstBeyond - 3000; t <= firstBeyond + 3000; ++t) {
+            const WholeTimeFields fields{static_cast<std::uint32_t>(t / 3600000), static_cast<std::uint32_t>(t / 60000 % 60),
+                                         static_cast<std::uint32_t>(t / 1000 % 60), static_cast<std::uint32_t>(t % 1000)};
+            const std::int32_t expected = WholeTimeToFrame(&fields[0], rate);
+            std::int32_t frame = -7;
+            if (expected < 0) ++beyond;
+            if (!whole.Frame(&fields[0], frame)) continue;
+            ASSERT_EQ(frame, expected) << t << " ms at " << rate;
+            ASSERT_GE(frame, 0) << t << " ms at " << rate;
+            ++givenBelow;
+        }
+        EXPECT_GT(givenBelow, 2000) << rate;
+        EXPECT_GT(beyond, 2000) << rate;
+    }
+}
+
 TEST(AsWholeTimeFields, TakesWholeNumbersBelowTwoToTheTwentyOnly) {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const struct {

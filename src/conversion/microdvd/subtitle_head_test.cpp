@@ -20,13 +20,23 @@ std::string Expected(std::int32_t start, std::int32_t end) {
     return head;
 }
 
-// The head as written, checked not to reach past its room.
-std::string Written(std::int32_t start, std::int32_t end) {
+using HeadWriter = char* (*)(char*, std::int32_t, std::int32_t);
+
+// The head as `put` writes it, checked not to reach past its room.
+std::string WrittenBy(HeadWriter put, std::int32_t start, std::int32_t end) {
     char buffer[kLongestHead + 16];
     std::memset(buffer, '#', sizeof buffer);
-    const char* stop = PutSubtitleHead(buffer, start, end);
+    const char* stop = put(buffer, start, end);
     for (std::size_t i = kLongestHead; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << start << " " << end;
     return std::string(static_cast<const char*>(buffer), stop);
+}
+
+// The run's writer, which takes both numbers at once where it can, and the
+// one that a build without SSE2 runs: each writes the decimal text.
+std::string Written(std::int32_t start, std::int32_t end) {
+    const std::string portably = WrittenBy(PutSubtitleHeadPortably, start, end);
+    EXPECT_EQ(portably, Expected(start, end));
+    return WrittenBy(PutSubtitleHead, start, end);
 }
 
 TEST(SubtitleHead, EveryWidthAndSign) {
@@ -42,6 +52,17 @@ TEST(SubtitleHead, EveryWidthAndSign) {
     for (std::int32_t start : values)
         for (std::int32_t end : {std::int32_t{0}, std::int32_t{-7}, std::int32_t{99999999}, INT32_MIN, start})
             ASSERT_EQ(Written(start, end), Expected(start, end));
+}
+
+// Every value of up to five digits, and of every wider one up to 10^8 a
+// spread, against values of other widths: each digit place with every
+// digit, and each count of leading zeros on either side.
+TEST(SubtitleHead, EveryShortValueAndASpreadOfLongOnes) {
+    for (std::int32_t value = 0; value < 100000000; value += value < 100000 ? 1 : 997) {
+        const auto other = static_cast<std::int32_t>((std::int64_t{value} * 7919 + 13) % 100000000 >> (value % 27));
+        ASSERT_EQ(Written(value, other), Expected(value, other));
+        ASSERT_EQ(Written(other, value), Expected(other, value));
+    }
 }
 
 TEST(SubtitleHead, RandomPairs) {

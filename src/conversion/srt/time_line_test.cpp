@@ -206,4 +206,27 @@ TEST(ReadUsualTimeLine, AgreesWithTheScanForEveryHourWidth) {
     EXPECT_EQ(taken[5], 0);
 }
 
+// Every digit in every place of the usual line, the fields as the sixteen
+// bytes at a time read them against the reading digit by digit and the scan:
+// line k holds digit (k + place) % 10 at each place, k from 0 to 9.
+TEST(ReadUsualTimeLine, EveryDigitInEveryPlace) {
+    for (int k = 0; k < 10; ++k) {
+        std::string line = "dd:dd:dd,ddd --> dd:dd:dd,ddd";
+        int place = 0;
+        for (char& c : line)
+            if (c == 'd') c = static_cast<char>('0' + (k + place++) % 10);
+        for (const std::string& withEnd : {line, line + "\r", line + " x"}) {
+            WholeTimeFields whole{}, wholePortably{};
+            ASSERT_TRUE(ReadUsualTimeLine(withEnd, whole)) << withEnd;
+            ASSERT_TRUE(ReadUsualTimeLinePortably(withEnd, wholePortably)) << withEnd;
+            EXPECT_EQ(whole, wholePortably) << withEnd;
+            TimeFields expected = Untouched();
+            ASSERT_EQ(ScanTimeLine(withEnd.c_str(), expected), 8) << withEnd;
+            WholeTimeFields fromScan{};
+            ASSERT_TRUE(AsWholeTimeFields(expected, fromScan)) << withEnd;
+            EXPECT_EQ(whole, fromScan) << withEnd;
+        }
+    }
+}
+
 }  // namespace
