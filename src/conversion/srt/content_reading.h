@@ -36,7 +36,11 @@
 // To decide whether a blank or a digit line ends a text it looks ahead at
 // most two lines; only those few lines are copied (linesToReadAgain_), and
 // only while undecided. The usual line of the usual record is told apart
-// inline; the rest goes apart (the members marked noinline).
+// inline; the rest goes apart (the members marked noinline). Whether the
+// next line of a text is simply the source's next one (the state Start or
+// Line, nothing to read again) is kept in one member, worked out again
+// wherever the reading apart changes either, so that the usual line asks
+// one test.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +48,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "srt/reading_notes.h"
 #include "srt/srt_line_kinds.h"
@@ -63,15 +68,17 @@ struct ContentLine {
 };
 
 // `LineSource` gives the lines one by one: TextReader::Result
-// NextLine(std::string_view&), Error also for an interruption. A template,
-// so that the usual lines of the usual record are told apart inline, in the
-// reading's own loop; what is unusual goes apart.
+// NextLine(std::string_view&), Error also for an interruption. A small
+// handle on where the lines come from, kept as a copy: one load less for
+// every line than through a reference. A template, so that the usual lines
+// of the usual record are told apart inline, in the reading's own loop;
+// what is unusual goes apart.
 template <class LineSource>
 class ContentReading {
 public:
     using Result = TextReader::Result;
     // `notes` may be null.
-    ContentReading(LineSource& source, ReadingNotes* notes) : source_(source), notes_(notes) {}
+    ContentReading(LineSource source, ReadingNotes* notes) : source_(source), notes_(notes) {}
     ContentReading(const ContentReading&) = delete;
     ContentReading& operator=(const ContentReading&) = delete;
 
@@ -87,7 +94,7 @@ public:
     std::int64_t LineOf(const ContentLine& line) const { return line.isSourceLine ? linesRead_ : line.number; }
     std::int64_t Subtitles() const { return subtitles_; }
     // The time line of the record handed out last.
-    std::int64_t TimeLineNumber() const { return recordLine_; }
+    std::int64_t TimeLineNumber() const { return handedOut_->line; }
 
 private:
     struct KeptLine {
@@ -105,12 +112,20 @@ private:
     };
 
     // Nothing looked at ahead or pending: the source's next line is the
-    // text's next line, unless it is told otherwise.
+    // text's next line, unless it is told otherwise. Worked out where the
+    // state or the lines to read again change apart (NextRecord,
+    // NextTextApart) and kept in nextLineFromSource_, so that the usual
+    // line asks one member.
     bool NextLineFromSource() const {
         return (textAt_ == TextAt::Start || textAt_ == TextAt::Line) && linesToReadAgain_.empty();
     }
     Result EndOfUsualText(ContentLine& line);
-    [[gnu::noinline]] Result NextTextApart(ContentLine& line);
+    [[gnu::noinline]] Result NextTextApart(ContentLine& line) {
+        const Result read = TextApart(line);
+        nextLineFromSource_ = NextLineFromSource();
+        return read;
+    }
+    Result TextApart(ContentLine& line);
     Result ReadLine(ContentLine& line, std::int64_t& number);
     void ReadAgainLater(std::string_view text, std::int64_t number);
     [[gnu::noinline]] Result FindRecord();
@@ -124,17 +139,18 @@ private:
         if (notes_) notes_->Note(note, line, detail);
     }
 
-    LineSource& source_;
+    LineSource source_;
     ReadingNotes* const notes_;
     std::int64_t linesRead_ = 0;
     std::int64_t subtitles_ = 0;
     std::deque<KeptLine> linesToReadAgain_;  // lines looked at ahead, first to be read next
     std::string lineReadAgain_;              // the one of them read last
     std::string candidate_;         // a digit line while it is looked past
-    // The usual counter in a few bytes, by turns: the last record's stays
-    // while the next one is looked at, and is read as a number only when
-    // asked for (LastCounter).
-    char shortCounters_[2][16];
+    // The usual counter in a few bytes, read as a number only when asked
+    // for (LastCounter). The next record's is copied here whole once its
+    // time line has read; till then the last record's stays.
+    static constexpr std::size_t kShortCounter = 16;
+    char shortCounter_[kShortCounter];
     // 1 to 16 bytes in two overlapping pieces of fixed size, with no call
     // (a copy of a few bytes costs the library's memcpy more than the bytes).
     static void CopyShort(char* to, const char* from, std::size_t size) {
@@ -150,33 +166,36 @@ private:
             to[size - 1] = from[size - 1];
         }
     }
-    int shortIndex_ = 0;
     std::string label_;
     // The next record's time line was found, while ending the text before it.
     bool nextRecordFound_ = false;
-    // The fields of the record handed out last and of the one found ahead,
-    // by turns, so that the first stay where they were read until the next
-    // record (a copy loaded right after the small stores that made it
-    // would wait for them).
-    SubtitleTimes times_[2]{};
-    int aheadIndex_ = 0;
-    SubtitleTimes& Ahead() { return times_[aheadIndex_]; }
-    std::int64_t aheadLine_ = 0;    // its time line
-    std::string_view aheadText_;    // ... as read, until the next line is taken
+    // A record's time line: its fields and its line.
+    struct TimeLineRead {
+        SubtitleTimes times{};
+        std::int64_t line = 0;
+    };
+    // The time lines of the record handed out last and of the one found
+    // ahead, by turns (the pointers swap), so that the first stay where
+    // they were read until the next record (a copy loaded right after the
+    // small stores that made it would wait for them).
+    TimeLineRead timeLines_[2];
+    TimeLineRead* handedOut_ = &timeLines_[0];
+    TimeLineRead* ahead_ = &timeLines_[1];
+    SubtitleTimes& Ahead() { return ahead_->times; }
+    std::string_view aheadText_;    // the one found ahead as read, until the next line is taken
     std::int64_t unreadLine_ = 0;   // a time line found ahead that does not read
-    std::int64_t recordLine_ = 0;   // the time line of the record handed out
     // The counter of the last record that had one: a number line right
     // before a time line, without a blank line before it, counts only
     // above it (files skip and restart their numbers; a text may hold a
     // year).
     std::uint64_t lastCounter_ = 0;
     std::int64_t slipsNotedAt_ = 0;  // the line whose slips were told last
-    // The size of the last counter when it stands in the turn of
-    // shortCounters_ not in use, not yet read as lastCounter_; 0 when not.
+    // The size of the last counter when it stands in shortCounter_, not yet
+    // read as lastCounter_; 0 when not.
     std::size_t lastCounterShort_ = 0;
     std::uint64_t LastCounter() {
         if (lastCounterShort_ > 0)
-            SetLastCounter(CounterValue(std::string_view(shortCounters_[shortIndex_ ^ 1], lastCounterShort_)));
+            SetLastCounter(CounterValue(std::string_view(shortCounter_, lastCounterShort_)));
         return lastCounter_;
     }
     void SetLastCounter(std::uint64_t counter) {
@@ -184,6 +203,7 @@ private:
         lastCounterShort_ = 0;
     }
     TextAt textAt_ = TextAt::End;
+    bool nextLineFromSource_ = false;  // NextLineFromSource(), as last worked out
     bool blanksDroppedBeforeText_ = false;  // in this record's text: then no note on a missing blank line
     ContentLine lineAfterKeptBlank_;
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
@@ -219,7 +239,7 @@ TimeShape ContentReading<LineSource>::TakeTimeLine(std::string_view line, std::i
     if (!IsTime(shape)) return shape;
     if (slips != 0) NoteSlips(slips, number);
     nextRecordFound_ = true;
-    aheadLine_ = number;
+    ahead_->line = number;
     aheadText_ = line;
     return shape;
 }
@@ -248,17 +268,17 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextReco
         if (found != Result::Line) return found;
     }
     nextRecordFound_ = false;
-    times = &times_[aheadIndex_];
-    aheadIndex_ ^= 1;
-    const std::int64_t timeLine = recordLine_ = aheadLine_;
+    std::swap(handedOut_, ahead_);
+    times = &handedOut_->times;
     ++subtitles_;
     textAt_ = TextAt::Start;
+    nextLineFromSource_ = linesToReadAgain_.empty();
     blanksDroppedBeforeText_ = false;
     Result read = NextText(first);
     if (read == Result::Error) return read;
     if (read == Result::End) {
         first = ContentLine{};
-        Note(ReadingNote::EmptyText, timeLine);
+        Note(ReadingNote::EmptyText, handedOut_->line);
     }
     return Result::Line;
 }
@@ -268,10 +288,11 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextReco
 // line, a counter line and a usual time line.
 template <class LineSource>
 inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(ContentLine& line) {
-    if (!NextLineFromSource()) return NextTextApart(line);
+    if (!nextLineFromSource_) return NextTextApart(line);
     Result read = source_.NextLine(line.text);
     if (read != Result::Line) {
         textAt_ = TextAt::End;
+        nextLineFromSource_ = false;
         return read;
     }
     ++linesRead_;
@@ -287,50 +308,57 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::N
 
 // After an empty line in a text. What is not the usual start of a record
 // is put back for the reading apart, with the blank line pending.
+// The lines after it are read into `line`, which is given nothing more
+// before the reading apart sets it again.
 template <class LineSource>
 inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::EndOfUsualText(ContentLine& line) {
-    std::string_view next;
+    std::string_view& next = line.text;
     Result read = source_.NextLine(next);
     if (read == Result::Error) return read;
     if (read == Result::End) {
         textAt_ = TextAt::End;
+        nextLineFromSource_ = false;
         return read;
     }
-    const std::int64_t counterNumber = ++linesRead_;
+    ++linesRead_;
     if (IsCounterLine(next)) {
-        // Kept while the time line is read.
-        const bool counterShort = next.size() <= sizeof shortCounters_[0];
-        std::string_view counter;
-        if (counterShort) {
-            CopyShort(shortCounters_[shortIndex_], next.data(), next.size());
-            counter = std::string_view(shortCounters_[shortIndex_], next.size());
-        } else {
+        // Kept while the time line is read: the short one whole, in a
+        // piece of fixed size, so that it is stored again without a call.
+        const std::size_t counterSize = next.size();
+        char counterAhead[kShortCounter];
+        if (counterSize <= kShortCounter)
+            CopyShort(counterAhead, next.data(), counterSize);
+        else
             candidate_.assign(next);
-            counter = candidate_;
-        }
         read = source_.NextLine(next);
         if (read == Result::Error) return read;
+        const std::int64_t counterNumber = linesRead_;
         if (read == Result::Line) {
             ++linesRead_;
-            SubtitleTimes& ahead = Ahead();
-            if (ReadUsualTimeLine(next, ahead.whole)) {
-                ahead.negative = 0;
-                if (counterShort) {
-                    lastCounterShort_ = counter.size();
-                    shortIndex_ ^= 1;
+            // Set before the time line is known to read: only a record found
+            // ahead is taken from there.
+            TimeLineRead& ahead = *ahead_;
+            ahead.times.negative = 0;
+            ahead.line = linesRead_;
+            if (ReadUsualTimeLine(next, ahead.times.whole)) {
+                if (counterSize <= kShortCounter) {
+                    std::memcpy(shortCounter_, counterAhead, kShortCounter);
+                    lastCounterShort_ = counterSize;
                 } else {
-                    SetLastCounter(CounterValue(counter));
+                    SetLastCounter(CounterValue(candidate_));
                 }
                 nextRecordFound_ = true;
-                aheadLine_ = linesRead_;
                 textAt_ = TextAt::End;
+                nextLineFromSource_ = false;
                 return Result::End;
             }
             ReadAgainLater(next, linesRead_);
         }
-        ReadAgainLater(counter, counterNumber);
+        ReadAgainLater(counterSize <= kShortCounter ? std::string_view(counterAhead, counterSize)
+                                                    : std::string_view(candidate_),
+                       counterNumber);
     } else {
-        ReadAgainLater(next, counterNumber);
+        ReadAgainLater(next, linesRead_);
     }
     textAt_ = TextAt::Blank;
     return NextTextApart(line);
@@ -341,7 +369,7 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
 // The start of a record (a time line, or a counter line and a time line)
 // also ends it without a blank line. Blank lines before it are dropped.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextTextApart(ContentLine& line) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApart(ContentLine& line) {
     if (textAt_ == TextAt::End) return Result::End;
     if (textAt_ == TextAt::BlankKept) {
         textAt_ = TextAt::Line;
@@ -432,7 +460,7 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
         }
         // A number of the text: its time line is taken again, as a record's without counter.
         nextRecordFound_ = false;
-        ReadAgainLater(aheadText_, aheadLine_);
+        ReadAgainLater(aheadText_, ahead_->line);
         Note(ReadingNote::NumberKeptAsText, number);
     } else if (labelAllowed) {
         Note(ReadingNote::NumberLineInText, number);
@@ -515,7 +543,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
             if (IsTime(found)) {
                 if (!counter) {
                     Note(ReadingNote::LabelLineSkipped, number, candidate_);
-                    Note(ReadingNote::NoCounterLine, aheadLine_);
+                    Note(ReadingNote::NoCounterLine, ahead_->line);
                 } else {
                     SetLastCounter(CounterValue(candidate_));
                 }
