@@ -100,7 +100,8 @@ private:
     bool LinePadded(bool paddedByContent) const;
     // The lines of the reading by content, read straight into where the
     // reading wants them (a copy loaded whole right after the reader stored
-    // its two halves would wait for those stores to land).
+    // its two halves would wait for those stores to land). Made for each
+    // call, so that the reading, inline here, reaches this run directly.
     struct RecordLines {
         RecordRun* run;
         TextReader::Result NextLine(std::string_view& line) { return run->ReadRecordLine(line); }
@@ -224,7 +225,7 @@ RunEnd RecordRun::Run() {
 RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
         return options_.notes ? ReadRecords<kByPositionWatched>() : ReadRecords<kByPosition>();
-    content_.emplace(RecordLines{this}, options_.notes);
+    content_.emplace(options_.notes);
     reader_.TellLoneCrs(this);
     RunEnd end = ReadRecords<kByContent>();
     // An input without a subtitle to write (empty, or only a mark) keeps
@@ -257,7 +258,7 @@ TextReader::Result RecordRun::NextRecord() {
     if constexpr (R.reading == RecordReading::ByContent) {
         for (;;) {
             const SubtitleTimes* times = nullptr;
-            TextReader::Result read = content_->NextRecord(times, contentLine_);
+            TextReader::Result read = content_->NextRecord(RecordLines{this}, times, contentLine_);
             if (read != TextReader::Result::Line) return read;
             if (timesAsRead_ ? KeepsFramesOf(*times) : KeepsOtherTimes(*times)) [[likely]]
                 return read;
@@ -356,7 +357,7 @@ void RecordRun::NoteMovedTimes() {
 template <ReadingLoop R>
 TextReader::Result RecordRun::NextText() {
     if constexpr (R.reading == RecordReading::ByContent) {
-        return content_->NextText(contentLine_);
+        return content_->NextText(RecordLines{this}, contentLine_);
     } else {
         TextReader::Result read = reader_.ReadLine(line_);
         if (read == TextReader::Result::Error || Interrupted()) return TextReader::Result::Error;

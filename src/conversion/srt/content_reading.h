@@ -69,25 +69,26 @@ struct ContentLine {
 
 // `LineSource` gives the lines one by one: TextReader::Result
 // NextLine(std::string_view&), Error also for an interruption. A small
-// handle on where the lines come from, kept as a copy: one load less for
-// every line than through a reference. A template, so that the usual lines
-// of the usual record are told apart inline, in the reading's own loop;
-// what is unusual goes apart.
+// handle on where the lines come from, given with each call rather than
+// kept: inline in the caller, the caller's own handle is seen through, so
+// that no line loads it. A template, so that the usual lines of the usual
+// record are told apart inline, in the reading's own loop; what is unusual
+// goes apart.
 template <class LineSource>
 class ContentReading {
 public:
     using Result = TextReader::Result;
     // `notes` may be null.
-    ContentReading(LineSource source, ReadingNotes* notes) : source_(source), notes_(notes) {}
+    explicit ContentReading(ReadingNotes* notes) : notes_(notes) {}
     ContentReading(const ContentReading&) = delete;
     ContentReading& operator=(const ContentReading&) = delete;
 
     // The next record: its times (valid until the next call) and its
     // first text line (empty text when it has none). End when no record is
     // left.
-    Result NextRecord(const SubtitleTimes*& times, ContentLine& first);
+    Result NextRecord(LineSource source, const SubtitleTimes*& times, ContentLine& first);
     // The record's next text line; End after its last.
-    Result NextText(ContentLine& line);
+    Result NextText(LineSource source, ContentLine& line);
 
     std::int64_t LinesRead() const { return linesRead_; }
     // The line number of a text line just handed out.
@@ -119,19 +120,19 @@ private:
     bool NextLineFromSource() const {
         return (textAt_ == TextAt::Start || textAt_ == TextAt::Line) && linesToReadAgain_.empty();
     }
-    Result EndOfUsualText(ContentLine& line);
-    [[gnu::noinline]] Result NextTextApart(ContentLine& line) {
-        const Result read = TextApart(line);
+    Result EndOfUsualText(LineSource source, ContentLine& line);
+    [[gnu::noinline]] Result NextTextApart(LineSource source, ContentLine& line) {
+        const Result read = TextApart(source, line);
         nextLineFromSource_ = NextLineFromSource();
         return read;
     }
-    Result TextApart(ContentLine& line);
-    Result ReadLine(ContentLine& line, std::int64_t& number);
+    Result TextApart(LineSource source, ContentLine& line);
+    Result ReadLine(LineSource source, ContentLine& line, std::int64_t& number);
     void ReadAgainLater(std::string_view text, std::int64_t number);
-    [[gnu::noinline]] Result FindRecord();
-    Result SkipRecord();
-    Start RecordStartsAt(ContentLine& line, std::int64_t number, bool labelAllowed);
-    Result TimeLineAhead(bool labelAllowed, TimeShape& found);
+    [[gnu::noinline]] Result FindRecord(LineSource source);
+    Result SkipRecord(LineSource source);
+    Start RecordStartsAt(LineSource source, ContentLine& line, std::int64_t number, bool labelAllowed);
+    Result TimeLineAhead(LineSource source, bool labelAllowed, TimeShape& found);
     TimeShape TakeTimeLine(std::string_view line, std::int64_t number);
     void NoteSlips(unsigned slips, std::int64_t number);
     static bool IsTime(TimeShape shape) { return shape == TimeShape::Usual || shape == TimeShape::Other; }
@@ -139,7 +140,6 @@ private:
         if (notes_) notes_->Note(note, line, detail);
     }
 
-    LineSource source_;
     ReadingNotes* const notes_;
     std::int64_t linesRead_ = 0;
     std::int64_t subtitles_ = 0;
@@ -210,7 +210,8 @@ private:
 };
 
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine(ContentLine& line, std::int64_t& number) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine(
+    LineSource source, ContentLine& line, std::int64_t& number) {
     if (!linesToReadAgain_.empty()) {
         lineReadAgain_ = std::move(linesToReadAgain_.front().text);
         number = linesToReadAgain_.front().number;
@@ -218,7 +219,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine
         line = ContentLine{lineReadAgain_, false, number};
         return Result::Line;
     }
-    Result read = source_.NextLine(line.text);
+    Result read = source.NextLine(line.text);
     line.isSourceLine = true;
     if (read == Result::Line) number = ++linesRead_;
     return read;
@@ -261,10 +262,10 @@ void ContentReading<LineSource>::NoteSlips(unsigned slips, std::int64_t number) 
 }
 
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextRecord(const SubtitleTimes*& times,
-                                                                      ContentLine& first) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextRecord(
+    LineSource source, const SubtitleTimes*& times, ContentLine& first) {
     if (!nextRecordFound_) {
-        Result found = FindRecord();
+        Result found = FindRecord(source);
         if (found != Result::Line) return found;
     }
     nextRecordFound_ = false;
@@ -274,7 +275,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextReco
     textAt_ = TextAt::Start;
     nextLineFromSource_ = linesToReadAgain_.empty();
     blanksDroppedBeforeText_ = false;
-    Result read = NextText(first);
+    Result read = NextText(source, first);
     if (read == Result::Error) return read;
     if (read == Result::End) {
         first = ContentLine{};
@@ -287,9 +288,10 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextReco
 // digit) is told at once, and so is the usual end of a text: an empty
 // line, a counter line and a usual time line.
 template <class LineSource>
-inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(ContentLine& line) {
-    if (!nextLineFromSource_) return NextTextApart(line);
-    Result read = source_.NextLine(line.text);
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(
+    LineSource source, ContentLine& line) {
+    if (!nextLineFromSource_) return NextTextApart(source, line);
+    Result read = source.NextLine(line.text);
     if (read != Result::Line) {
         textAt_ = TextAt::End;
         nextLineFromSource_ = false;
@@ -301,9 +303,9 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::N
         textAt_ = TextAt::Line;
         return read;
     }
-    if (line.text.empty() && textAt_ == TextAt::Line) return EndOfUsualText(line);
+    if (line.text.empty() && textAt_ == TextAt::Line) return EndOfUsualText(source, line);
     ReadAgainLater(line.text, linesRead_);
-    return NextTextApart(line);
+    return NextTextApart(source, line);
 }
 
 // After an empty line in a text. What is not the usual start of a record
@@ -311,9 +313,10 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::N
 // The lines after it are read into `line`, which is given nothing more
 // before the reading apart sets it again.
 template <class LineSource>
-inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::EndOfUsualText(ContentLine& line) {
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::EndOfUsualText(
+    LineSource source, ContentLine& line) {
     std::string_view& next = line.text;
-    Result read = source_.NextLine(next);
+    Result read = source.NextLine(next);
     if (read == Result::Error) return read;
     if (read == Result::End) {
         textAt_ = TextAt::End;
@@ -330,7 +333,7 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
             CopyShort(counterAhead, next.data(), counterSize);
         else
             candidate_.assign(next);
-        read = source_.NextLine(next);
+        read = source.NextLine(next);
         if (read == Result::Error) return read;
         const std::int64_t counterNumber = linesRead_;
         if (read == Result::Line) {
@@ -361,7 +364,7 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
         ReadAgainLater(next, linesRead_);
     }
     textAt_ = TextAt::Blank;
-    return NextTextApart(line);
+    return NextTextApart(source, line);
 }
 
 // A text runs from the line after its time line to a blank line that the
@@ -369,7 +372,8 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
 // The start of a record (a time line, or a counter line and a time line)
 // also ends it without a blank line. Blank lines before it are dropped.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApart(ContentLine& line) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApart(
+    LineSource source, ContentLine& line) {
     if (textAt_ == TextAt::End) return Result::End;
     if (textAt_ == TextAt::BlankKept) {
         textAt_ = TextAt::Line;
@@ -378,7 +382,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApar
     }
     for (;;) {
         std::int64_t number = 0;
-        Result read = ReadLine(line, number);
+        Result read = ReadLine(source, line, number);
         if (read != Result::Line) {
             textAt_ = TextAt::End;
             return read;
@@ -402,7 +406,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApar
         }
         const bool afterBlank = textAt_ == TextAt::Blank;
         if (MayBeCounterOrTime(line.text)) {
-            Start start = RecordStartsAt(line, number, afterBlank);
+            Start start = RecordStartsAt(source, line, number, afterBlank);
             if (start == Start::Error) return Result::Error;
             if (start == Start::Record) {
                 if (!afterBlank && !blanksDroppedBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
@@ -430,9 +434,8 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApar
 // before it; else it stays in the text. If not, `line` is given back as it
 // was, and whatever was looked at after it is taken again next.
 template <class LineSource>
-typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordStartsAt(ContentLine& line,
-                                                                          std::int64_t number,
-                                                                          bool labelAllowed) {
+typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordStartsAt(
+    LineSource source, ContentLine& line, std::int64_t number, bool labelAllowed) {
     // A counter line, the usual case, is never a time line as well.
     if (!IsCounterLine(line.text)) {
         const TimeShape shape = TakeTimeLine(line.text, number);
@@ -446,7 +449,7 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
     }
     candidate_.assign(line.text);
     TimeShape found = TimeShape::None;
-    if (TimeLineAhead(labelAllowed, found) == Result::Error) return Start::Error;
+    if (TimeLineAhead(source, labelAllowed, found) == Result::Error) return Start::Error;
     if (found == TimeShape::Unreadable) {
         ReadAgainLater(aheadText_, unreadLine_);
         ReadAgainLater(candidate_, number);
@@ -474,10 +477,11 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
 // is put back when it is not, except a line shaped like a time line that
 // does not read (Unreadable), which is left at aheadText_ and unreadLine_.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLineAhead(bool labelAllowed, TimeShape& found) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLineAhead(
+    LineSource source, bool labelAllowed, TimeShape& found) {
     ContentLine next;
     std::int64_t nextNumber = 0;
-    Result read = ReadLine(next, nextNumber);
+    Result read = ReadLine(source, next, nextNumber);
     if (read != Result::Line) return read;
     found = TakeTimeLine(next.text, nextNumber);
     if (found == TimeShape::Unreadable) {
@@ -492,7 +496,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLine
     label_.assign(next.text);
     ContentLine after;
     std::int64_t afterNumber = 0;
-    read = ReadLine(after, afterNumber);
+    read = ReadLine(source, after, afterNumber);
     if (read == Result::Error) return read;
     if (read == Result::Line) {
         if (IsTime(TakeTimeLine(after.text, afterNumber))) {
@@ -511,12 +515,12 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLine
 // time line follows, also one label line later. A line before a time line
 // is a label; anything else is a record without a time line, skipped.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindRecord() {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindRecord(LineSource source) {
     bool inBlankRun = false;
     for (;;) {
         ContentLine line;
         std::int64_t number = 0;
-        Result read = ReadLine(line, number);
+        Result read = ReadLine(source, line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) {
             if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
@@ -538,7 +542,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
         }
         if (found == TimeShape::None) {
             candidate_.assign(line.text);
-            read = TimeLineAhead(counter, found);
+            read = TimeLineAhead(source, counter, found);
             if (read == Result::Error) return read;
             if (IsTime(found)) {
                 if (!counter) {
@@ -554,7 +558,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
         }
         if (found == TimeShape::Unreadable) {
             Note(ReadingNote::TimeLineUnread, unreadLine_);
-            read = SkipRecord();
+            read = SkipRecord(source);
             if (read != Result::Line) return read;
             continue;
         }
@@ -565,7 +569,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
             timeLine = linesToReadAgain_.front().number;
         const bool unread = timeLine != number || hasArrow(candidate_);
         Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
-        read = SkipRecord();
+        read = SkipRecord(source);
         if (read != Result::Line) return read;
     }
 }
@@ -573,11 +577,11 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
 // The rest of a record that cannot be read: up to a blank line, or to a
 // counter or time line, which may start the next record and is taken again.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::SkipRecord() {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::SkipRecord(LineSource source) {
     for (;;) {
         ContentLine line;
         std::int64_t number = 0;
-        Result read = ReadLine(line, number);
+        Result read = ReadLine(source, line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) return read;
         if (MayBeCounterOrTime(line.text) && (IsCounterLine(line.text) || IsTimeLineByContent(line.text))) {

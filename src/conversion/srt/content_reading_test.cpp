@@ -82,7 +82,8 @@ TEST(ReadingByContent, CausesOfRealFilesReadRight) {
         // The counter such a number is held against: the last one a time
         // line followed, short (kept in a few bytes) or long.
         {"a number held against the counter of the record before",
-         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n9\n00:00:02,000 --> 00:00:03,000\nB\n7\n00:00:03,000 --> 00:00:04,000\nC\n",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n9\n00:00:02,000 --> 00:00:03,000\nB\n7\n"
+         "00:00:03,000 --> 00:00:04,000\nC\n",
          "{25}{50}A\r\n{50}{75}B|7\r\n{75}{100}C\r\n",
          "8: number before a time line not above the counter before it; kept in the text\n"
          "9: subtitle without a counter line\n9: no blank line before this subtitle\n"},
