@@ -84,18 +84,27 @@ private:
     template <ReadingLoop R>
     RunEnd WriteSubtitle();
     template <ReadingLoop R>
-    [[gnu::always_inline]] std::string_view LineText();
-    [[gnu::noinline]] std::string_view TextWithoutNuls(std::string_view text);
+    [[gnu::always_inline]] std::string_view LineText(bool& padded);
+    [[gnu::noinline]] std::string_view OtherContentLine(bool& padded);
+    std::string_view TextWithoutNuls(std::string_view text);
     [[gnu::noinline]] bool KeepFrames(SubtitleFrames frames);
+    bool KeepsFramesOf(const SubtitleTimes& times) {
+        const SubtitleFrames frames = FramesOfSubtitle(times, decomposedRate_, startFrame_, endFrame_);
+        if (frames == SubtitleFrames::Kept) [[likely]]
+            return true;
+        return KeepFrames(frames);
+    }
+    [[gnu::noinline]] bool KeepsOtherTimes(const SubtitleTimes& times);
     void NoteTimes(const SubtitleTimes& times);
     template <ReadingLoop R>
-    bool LinePadded() const;
+    bool LinePadded(bool paddedByContent) const;
     // The lines of the reading by content, read straight into where the
     // reading wants them (a copy loaded whole right after the reader stored
-    // its two halves would wait for those stores to land).
+    // its two halves would wait for those stores to land). Made for each
+    // call, so that the reading, inline here, reaches this run directly.
     struct RecordLines {
-        RecordRun& run;
-        TextReader::Result NextLine(std::string_view& line) { return run.ReadRecordLine(line); }
+        RecordRun* run;
+        TextReader::Result NextLine(std::string_view& line) { return run->ReadRecordLine(line); }
     };
     void LoneCrEndsLine() override;
     // A line followed by the progress. Inline in every reading, as it runs
@@ -168,11 +177,13 @@ private:
     std::int64_t firstBeyondLine_ = 0;
     DecodingSource* const decoded_;
     // The reading by content, and the line it gave last.
-    RecordLines recordLines_{*this};
     std::optional<ContentReading<RecordLines>> content_;
     ContentLine contentLine_;
     std::string withoutNuls_;         // a text line whose NUL bytes were dropped
     const bool notesOnTimes_ = options_.notes != nullptr && options_.notes->WantsRemarks();
+    // By content, times taken as read and told nothing of: the one test
+    // for the usual record.
+    const bool timesAsRead_ = !notesOnTimes_ && retiming_ == nullptr;
     std::int64_t subtitlesSkipped_ = 0;
     std::int64_t previousStart_ = INT64_MIN;  // in milliseconds, for the notes on the order of times
     // The checked reading by position: lines and subtitles so far.
@@ -214,7 +225,7 @@ RunEnd RecordRun::Run() {
 RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
         return options_.notes ? ReadRecords<kByPositionWatched>() : ReadRecords<kByPosition>();
-    content_.emplace(recordLines_, options_.notes);
+    content_.emplace(options_.notes);
     reader_.TellLoneCrs(this);
     RunEnd end = ReadRecords<kByContent>();
     // An input without a subtitle to write (empty, or only a mark) keeps
@@ -247,18 +258,10 @@ TextReader::Result RecordRun::NextRecord() {
     if constexpr (R.reading == RecordReading::ByContent) {
         for (;;) {
             const SubtitleTimes* times = nullptr;
-            TextReader::Result read = content_->NextRecord(times, contentLine_);
+            TextReader::Result read = content_->NextRecord(RecordLines{this}, times, contentLine_);
             if (read != TextReader::Result::Line) return read;
-            if (notesOnTimes_) [[unlikely]] NoteTimes(*times);
-            if (!retiming_) [[likely]] {
-                const SubtitleFrames frames = FramesOfSubtitle(*times, decomposedRate_, startFrame_, endFrame_);
-                if (frames == SubtitleFrames::Kept) [[likely]]
-                    return read;
-                if (KeepFrames(frames)) return read;
-            } else if (KeepsMovedFrames(SignedMillisecondsOf(*times, false), SignedMillisecondsOf(*times, true),
-                                        content_->TimeLineNumber())) {
+            if (timesAsRead_ ? KeepsFramesOf(*times) : KeepsOtherTimes(*times)) [[likely]]
                 return read;
-            }
             ++subtitlesSkipped_;
             read = SkipText<R>();
             if (read != TextReader::Result::End) return read;
@@ -296,6 +299,15 @@ TextReader::Result RecordRun::SkipText() {
     do read = NextText<R>();
     while (read == TextReader::Result::Line);
     return read;
+}
+
+// By content, with remarks on the times or with moved times: false when
+// the record is skipped.
+bool RecordRun::KeepsOtherTimes(const SubtitleTimes& times) {
+    if (notesOnTimes_) NoteTimes(times);
+    if (!retiming_) return KeepsFramesOf(times);
+    return KeepsMovedFrames(SignedMillisecondsOf(times, false), SignedMillisecondsOf(times, true),
+                            content_->TimeLineNumber());
 }
 
 // The frames of a record's moved times (milliseconds, signed) by the rule
@@ -345,7 +357,7 @@ void RecordRun::NoteMovedTimes() {
 template <ReadingLoop R>
 TextReader::Result RecordRun::NextText() {
     if constexpr (R.reading == RecordReading::ByContent) {
-        return content_->NextText(contentLine_);
+        return content_->NextText(RecordLines{this}, contentLine_);
     } else {
         TextReader::Result read = reader_.ReadLine(line_);
         if (read == TextReader::Result::Error || Interrupted()) return TextReader::Result::Error;
@@ -366,15 +378,29 @@ TextReader::Result RecordRun::ReadPositionLine() {
 // content, a line that may also be a copy kept by the reading.
 // By content a NUL byte is dropped and the text after it kept; by
 // position it ends the text, as the window's reading has it.
+// By content, `padded` is told at once too (for LinePadded), and the usual
+// line with one test: the reader's own line from a block without NUL
+// bytes, which is never a spilled line, so padded. By position the reader
+// is asked when the line is written.
 template <ReadingLoop R>
-inline std::string_view RecordRun::LineText() {
+inline std::string_view RecordRun::LineText(bool& padded) {
     if constexpr (R.reading == RecordReading::ByContent) {
-        const std::string_view text = contentLine_.text;
-        if (contentLine_.isSourceLine && !reader_.LineMayHoldNul()) return text;
-        return text.find('\0') == std::string_view::npos ? text : TextWithoutNuls(text);
+        if (contentLine_.isSourceLine && !reader_.LineMayHoldNul()) [[likely]] {
+            padded = true;
+            return contentLine_.text;
+        }
+        return OtherContentLine(padded);
     } else {
         return TextOf(line_);
     }
+}
+
+std::string_view RecordRun::OtherContentLine(bool& padded) {
+    const std::string_view text = contentLine_.text;
+    padded = false;
+    if (text.find('\0') != std::string_view::npos) return TextWithoutNuls(text);
+    padded = contentLine_.isSourceLine && reader_.LineIsPadded();
+    return text;
 }
 
 std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
@@ -419,8 +445,8 @@ void RecordRun::NoteTimes(const SubtitleTimes& times) {
 }
 
 template <ReadingLoop R>
-bool RecordRun::LinePadded() const {
-    if constexpr (R.reading == RecordReading::ByContent) return contentLine_.isSourceLine && reader_.LineIsPadded();
+bool RecordRun::LinePadded(bool paddedByContent) const {
+    if constexpr (R.reading == RecordReading::ByContent) return paddedByContent;
     return reader_.LineIsPadded();
 }
 
@@ -471,7 +497,8 @@ void RecordRun::NextEventAfterReplacements() {
 // After NextRecord: the line given holds the record's first text line.
 template <ReadingLoop R>
 RunEnd RecordRun::WriteSubtitle() {
-    std::string_view text = LineText<R>();  // before LinePadded: it may copy the line
+    bool padded = false;
+    const std::string_view text = LineText<R>(padded);
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
         if (switched != RunEnd::Converted) return switched;
@@ -479,14 +506,14 @@ RunEnd RecordRun::WriteSubtitle() {
 
     WriteHead();
     if (textFilter_) textFilter_->BeginSubtitle();
-    WriteText(text, LinePadded<R>());
+    WriteText(text, LinePadded<R>(padded));
     for (;;) {
         TextReader::Result read = NextText<R>();
         if (read == TextReader::Result::Error) return RunEnd::ReadFailed;
         if (read == TextReader::Result::End) break;
         writer_.WriteCharacter('|');
-        const std::string_view further = LineText<R>();
-        WriteText(further, LinePadded<R>());
+        const std::string_view further = LineText<R>(padded);
+        WriteText(further, LinePadded<R>(padded));
         // By content, every read has been followed by the progress already.
         if constexpr (R.reading != RecordReading::ByContent) ReportProgress();
     }

@@ -36,7 +36,11 @@
 // To decide whether a blank or a digit line ends a text it looks ahead at
 // most two lines; only those few lines are copied (linesToReadAgain_), and
 // only while undecided. The usual line of the usual record is told apart
-// inline; the rest goes apart (the members marked noinline).
+// inline; the rest goes apart (the members marked noinline). Whether the
+// next line of a text is simply the source's next one (the state Start or
+// Line, nothing to read again) is kept in one member, worked out again
+// wherever the reading apart changes either, so that the usual line asks
+// one test.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +48,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "srt/reading_notes.h"
 #include "srt/srt_line_kinds.h"
@@ -63,31 +68,34 @@ struct ContentLine {
 };
 
 // `LineSource` gives the lines one by one: TextReader::Result
-// NextLine(std::string_view&), Error also for an interruption. A template,
-// so that the usual lines of the usual record are told apart inline, in the
-// reading's own loop; what is unusual goes apart.
+// NextLine(std::string_view&), Error also for an interruption. A small
+// handle on where the lines come from, given with each call rather than
+// kept: inline in the caller, the caller's own handle is seen through, so
+// that no line loads it. A template, so that the usual lines of the usual
+// record are told apart inline, in the reading's own loop; what is unusual
+// goes apart.
 template <class LineSource>
 class ContentReading {
 public:
     using Result = TextReader::Result;
     // `notes` may be null.
-    ContentReading(LineSource& source, ReadingNotes* notes) : source_(source), notes_(notes) {}
+    explicit ContentReading(ReadingNotes* notes) : notes_(notes) {}
     ContentReading(const ContentReading&) = delete;
     ContentReading& operator=(const ContentReading&) = delete;
 
     // The next record: its times (valid until the next call) and its
     // first text line (empty text when it has none). End when no record is
     // left.
-    Result NextRecord(const SubtitleTimes*& times, ContentLine& first);
+    Result NextRecord(LineSource source, const SubtitleTimes*& times, ContentLine& first);
     // The record's next text line; End after its last.
-    Result NextText(ContentLine& line);
+    Result NextText(LineSource source, ContentLine& line);
 
     std::int64_t LinesRead() const { return linesRead_; }
     // The line number of a text line just handed out.
     std::int64_t LineOf(const ContentLine& line) const { return line.isSourceLine ? linesRead_ : line.number; }
     std::int64_t Subtitles() const { return subtitles_; }
     // The time line of the record handed out last.
-    std::int64_t TimeLineNumber() const { return recordLine_; }
+    std::int64_t TimeLineNumber() const { return handedOut_->line; }
 
 private:
     struct KeptLine {
@@ -105,18 +113,26 @@ private:
     };
 
     // Nothing looked at ahead or pending: the source's next line is the
-    // text's next line, unless it is told otherwise.
+    // text's next line, unless it is told otherwise. Worked out where the
+    // state or the lines to read again change apart (NextRecord,
+    // NextTextApart) and kept in nextLineFromSource_, so that the usual
+    // line asks one member.
     bool NextLineFromSource() const {
         return (textAt_ == TextAt::Start || textAt_ == TextAt::Line) && linesToReadAgain_.empty();
     }
-    Result EndOfUsualText(ContentLine& line);
-    [[gnu::noinline]] Result NextTextApart(ContentLine& line);
-    Result ReadLine(ContentLine& line, std::int64_t& number);
+    Result EndOfUsualText(LineSource source, ContentLine& line);
+    [[gnu::noinline]] Result NextTextApart(LineSource source, ContentLine& line) {
+        const Result read = TextApart(source, line);
+        nextLineFromSource_ = NextLineFromSource();
+        return read;
+    }
+    Result TextApart(LineSource source, ContentLine& line);
+    Result ReadLine(LineSource source, ContentLine& line, std::int64_t& number);
     void ReadAgainLater(std::string_view text, std::int64_t number);
-    [[gnu::noinline]] Result FindRecord();
-    Result SkipRecord();
-    Start RecordStartsAt(ContentLine& line, std::int64_t number, bool labelAllowed);
-    Result TimeLineAhead(bool labelAllowed, TimeShape& found);
+    [[gnu::noinline]] Result FindRecord(LineSource source);
+    Result SkipRecord(LineSource source);
+    Start RecordStartsAt(LineSource source, ContentLine& line, std::int64_t number, bool labelAllowed);
+    Result TimeLineAhead(LineSource source, bool labelAllowed, TimeShape& found);
     TimeShape TakeTimeLine(std::string_view line, std::int64_t number);
     void NoteSlips(unsigned slips, std::int64_t number);
     static bool IsTime(TimeShape shape) { return shape == TimeShape::Usual || shape == TimeShape::Other; }
@@ -124,17 +140,17 @@ private:
         if (notes_) notes_->Note(note, line, detail);
     }
 
-    LineSource& source_;
     ReadingNotes* const notes_;
     std::int64_t linesRead_ = 0;
     std::int64_t subtitles_ = 0;
     std::deque<KeptLine> linesToReadAgain_;  // lines looked at ahead, first to be read next
     std::string lineReadAgain_;              // the one of them read last
     std::string candidate_;         // a digit line while it is looked past
-    // The usual counter in a few bytes, by turns: the last record's stays
-    // while the next one is looked at, and is read as a number only when
-    // asked for (LastCounter).
-    char shortCounters_[2][16];
+    // The usual counter in a few bytes, read as a number only when asked
+    // for (LastCounter). The next record's is copied here whole once its
+    // time line has read; till then the last record's stays.
+    static constexpr std::size_t kShortCounter = 16;
+    char shortCounter_[kShortCounter];
     // 1 to 16 bytes in two overlapping pieces of fixed size, with no call
     // (a copy of a few bytes costs the library's memcpy more than the bytes).
     static void CopyShort(char* to, const char* from, std::size_t size) {
@@ -150,33 +166,36 @@ private:
             to[size - 1] = from[size - 1];
         }
     }
-    int shortIndex_ = 0;
     std::string label_;
     // The next record's time line was found, while ending the text before it.
     bool nextRecordFound_ = false;
-    // The fields of the record handed out last and of the one found ahead,
-    // by turns, so that the first stay where they were read until the next
-    // record (a copy loaded right after the small stores that made it
-    // would wait for them).
-    SubtitleTimes times_[2]{};
-    int aheadIndex_ = 0;
-    SubtitleTimes& Ahead() { return times_[aheadIndex_]; }
-    std::int64_t aheadLine_ = 0;    // its time line
-    std::string_view aheadText_;    // ... as read, until the next line is taken
+    // A record's time line: its fields and its line.
+    struct TimeLineRead {
+        SubtitleTimes times{};
+        std::int64_t line = 0;
+    };
+    // The time lines of the record handed out last and of the one found
+    // ahead, by turns (the pointers swap), so that the first stay where
+    // they were read until the next record (a copy loaded right after the
+    // small stores that made it would wait for them).
+    TimeLineRead timeLines_[2];
+    TimeLineRead* handedOut_ = &timeLines_[0];
+    TimeLineRead* ahead_ = &timeLines_[1];
+    SubtitleTimes& Ahead() { return ahead_->times; }
+    std::string_view aheadText_;    // the one found ahead as read, until the next line is taken
     std::int64_t unreadLine_ = 0;   // a time line found ahead that does not read
-    std::int64_t recordLine_ = 0;   // the time line of the record handed out
     // The counter of the last record that had one: a number line right
     // before a time line, without a blank line before it, counts only
     // above it (files skip and restart their numbers; a text may hold a
     // year).
     std::uint64_t lastCounter_ = 0;
     std::int64_t slipsNotedAt_ = 0;  // the line whose slips were told last
-    // The size of the last counter when it stands in the turn of
-    // shortCounters_ not in use, not yet read as lastCounter_; 0 when not.
+    // The size of the last counter when it stands in shortCounter_, not yet
+    // read as lastCounter_; 0 when not.
     std::size_t lastCounterShort_ = 0;
     std::uint64_t LastCounter() {
         if (lastCounterShort_ > 0)
-            SetLastCounter(CounterValue(std::string_view(shortCounters_[shortIndex_ ^ 1], lastCounterShort_)));
+            SetLastCounter(CounterValue(std::string_view(shortCounter_, lastCounterShort_)));
         return lastCounter_;
     }
     void SetLastCounter(std::uint64_t counter) {
@@ -184,13 +203,15 @@ private:
         lastCounterShort_ = 0;
     }
     TextAt textAt_ = TextAt::End;
+    bool nextLineFromSource_ = false;  // NextLineFromSource(), as last worked out
     bool blanksDroppedBeforeText_ = false;  // in this record's text: then no note on a missing blank line
     ContentLine lineAfterKeptBlank_;
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
 };
 
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine(ContentLine& line, std::int64_t& number) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine(
+    LineSource source, ContentLine& line, std::int64_t& number) {
     if (!linesToReadAgain_.empty()) {
         lineReadAgain_ = std::move(linesToReadAgain_.front().text);
         number = linesToReadAgain_.front().number;
@@ -198,7 +219,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine
         line = ContentLine{lineReadAgain_, false, number};
         return Result::Line;
     }
-    Result read = source_.NextLine(line.text);
+    Result read = source.NextLine(line.text);
     line.isSourceLine = true;
     if (read == Result::Line) number = ++linesRead_;
     return read;
@@ -219,7 +240,7 @@ TimeShape ContentReading<LineSource>::TakeTimeLine(std::string_view line, std::i
     if (!IsTime(shape)) return shape;
     if (slips != 0) NoteSlips(slips, number);
     nextRecordFound_ = true;
-    aheadLine_ = number;
+    ahead_->line = number;
     aheadText_ = line;
     return shape;
 }
@@ -241,24 +262,24 @@ void ContentReading<LineSource>::NoteSlips(unsigned slips, std::int64_t number) 
 }
 
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextRecord(const SubtitleTimes*& times,
-                                                                      ContentLine& first) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextRecord(
+    LineSource source, const SubtitleTimes*& times, ContentLine& first) {
     if (!nextRecordFound_) {
-        Result found = FindRecord();
+        Result found = FindRecord(source);
         if (found != Result::Line) return found;
     }
     nextRecordFound_ = false;
-    times = &times_[aheadIndex_];
-    aheadIndex_ ^= 1;
-    const std::int64_t timeLine = recordLine_ = aheadLine_;
+    std::swap(handedOut_, ahead_);
+    times = &handedOut_->times;
     ++subtitles_;
     textAt_ = TextAt::Start;
+    nextLineFromSource_ = linesToReadAgain_.empty();
     blanksDroppedBeforeText_ = false;
-    Result read = NextText(first);
+    Result read = NextText(source, first);
     if (read == Result::Error) return read;
     if (read == Result::End) {
         first = ContentLine{};
-        Note(ReadingNote::EmptyText, timeLine);
+        Note(ReadingNote::EmptyText, handedOut_->line);
     }
     return Result::Line;
 }
@@ -267,11 +288,13 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextReco
 // digit) is told at once, and so is the usual end of a text: an empty
 // line, a counter line and a usual time line.
 template <class LineSource>
-inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(ContentLine& line) {
-    if (!NextLineFromSource()) return NextTextApart(line);
-    Result read = source_.NextLine(line.text);
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(
+    LineSource source, ContentLine& line) {
+    if (!nextLineFromSource_) return NextTextApart(source, line);
+    Result read = source.NextLine(line.text);
     if (read != Result::Line) {
         textAt_ = TextAt::End;
+        nextLineFromSource_ = false;
         return read;
     }
     ++linesRead_;
@@ -280,60 +303,68 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::N
         textAt_ = TextAt::Line;
         return read;
     }
-    if (line.text.empty() && textAt_ == TextAt::Line) return EndOfUsualText(line);
+    if (line.text.empty() && textAt_ == TextAt::Line) return EndOfUsualText(source, line);
     ReadAgainLater(line.text, linesRead_);
-    return NextTextApart(line);
+    return NextTextApart(source, line);
 }
 
 // After an empty line in a text. What is not the usual start of a record
 // is put back for the reading apart, with the blank line pending.
+// The lines after it are read into `line`, which is given nothing more
+// before the reading apart sets it again.
 template <class LineSource>
-inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::EndOfUsualText(ContentLine& line) {
-    std::string_view next;
-    Result read = source_.NextLine(next);
+inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::EndOfUsualText(
+    LineSource source, ContentLine& line) {
+    std::string_view& next = line.text;
+    Result read = source.NextLine(next);
     if (read == Result::Error) return read;
     if (read == Result::End) {
         textAt_ = TextAt::End;
+        nextLineFromSource_ = false;
         return read;
     }
-    const std::int64_t counterNumber = ++linesRead_;
+    ++linesRead_;
     if (IsCounterLine(next)) {
-        // Kept while the time line is read.
-        const bool counterShort = next.size() <= sizeof shortCounters_[0];
-        std::string_view counter;
-        if (counterShort) {
-            CopyShort(shortCounters_[shortIndex_], next.data(), next.size());
-            counter = std::string_view(shortCounters_[shortIndex_], next.size());
-        } else {
+        // Kept while the time line is read: the short one whole, in a
+        // piece of fixed size, so that it is stored again without a call.
+        const std::size_t counterSize = next.size();
+        char counterAhead[kShortCounter];
+        if (counterSize <= kShortCounter)
+            CopyShort(counterAhead, next.data(), counterSize);
+        else
             candidate_.assign(next);
-            counter = candidate_;
-        }
-        read = source_.NextLine(next);
+        read = source.NextLine(next);
         if (read == Result::Error) return read;
+        const std::int64_t counterNumber = linesRead_;
         if (read == Result::Line) {
             ++linesRead_;
-            SubtitleTimes& ahead = Ahead();
-            if (ReadUsualTimeLine(next, ahead.whole)) {
-                ahead.negative = 0;
-                if (counterShort) {
-                    lastCounterShort_ = counter.size();
-                    shortIndex_ ^= 1;
+            // Set before the time line is known to read: only a record found
+            // ahead is taken from there.
+            TimeLineRead& ahead = *ahead_;
+            ahead.times.negative = 0;
+            ahead.line = linesRead_;
+            if (ReadUsualTimeLine(next, ahead.times.whole)) {
+                if (counterSize <= kShortCounter) {
+                    std::memcpy(shortCounter_, counterAhead, kShortCounter);
+                    lastCounterShort_ = counterSize;
                 } else {
-                    SetLastCounter(CounterValue(counter));
+                    SetLastCounter(CounterValue(candidate_));
                 }
                 nextRecordFound_ = true;
-                aheadLine_ = linesRead_;
                 textAt_ = TextAt::End;
+                nextLineFromSource_ = false;
                 return Result::End;
             }
             ReadAgainLater(next, linesRead_);
         }
-        ReadAgainLater(counter, counterNumber);
+        ReadAgainLater(counterSize <= kShortCounter ? std::string_view(counterAhead, counterSize)
+                                                    : std::string_view(candidate_),
+                       counterNumber);
     } else {
-        ReadAgainLater(next, counterNumber);
+        ReadAgainLater(next, linesRead_);
     }
     textAt_ = TextAt::Blank;
-    return NextTextApart(line);
+    return NextTextApart(source, line);
 }
 
 // A text runs from the line after its time line to a blank line that the
@@ -341,7 +372,8 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
 // The start of a record (a time line, or a counter line and a time line)
 // also ends it without a blank line. Blank lines before it are dropped.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextTextApart(ContentLine& line) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApart(
+    LineSource source, ContentLine& line) {
     if (textAt_ == TextAt::End) return Result::End;
     if (textAt_ == TextAt::BlankKept) {
         textAt_ = TextAt::Line;
@@ -350,7 +382,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText
     }
     for (;;) {
         std::int64_t number = 0;
-        Result read = ReadLine(line, number);
+        Result read = ReadLine(source, line, number);
         if (read != Result::Line) {
             textAt_ = TextAt::End;
             return read;
@@ -374,7 +406,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText
         }
         const bool afterBlank = textAt_ == TextAt::Blank;
         if (MayBeCounterOrTime(line.text)) {
-            Start start = RecordStartsAt(line, number, afterBlank);
+            Start start = RecordStartsAt(source, line, number, afterBlank);
             if (start == Start::Error) return Result::Error;
             if (start == Start::Record) {
                 if (!afterBlank && !blanksDroppedBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
@@ -402,9 +434,8 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText
 // before it; else it stays in the text. If not, `line` is given back as it
 // was, and whatever was looked at after it is taken again next.
 template <class LineSource>
-typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordStartsAt(ContentLine& line,
-                                                                          std::int64_t number,
-                                                                          bool labelAllowed) {
+typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordStartsAt(
+    LineSource source, ContentLine& line, std::int64_t number, bool labelAllowed) {
     // A counter line, the usual case, is never a time line as well.
     if (!IsCounterLine(line.text)) {
         const TimeShape shape = TakeTimeLine(line.text, number);
@@ -418,7 +449,7 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
     }
     candidate_.assign(line.text);
     TimeShape found = TimeShape::None;
-    if (TimeLineAhead(labelAllowed, found) == Result::Error) return Start::Error;
+    if (TimeLineAhead(source, labelAllowed, found) == Result::Error) return Start::Error;
     if (found == TimeShape::Unreadable) {
         ReadAgainLater(aheadText_, unreadLine_);
         ReadAgainLater(candidate_, number);
@@ -432,7 +463,7 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
         }
         // A number of the text: its time line is taken again, as a record's without counter.
         nextRecordFound_ = false;
-        ReadAgainLater(aheadText_, aheadLine_);
+        ReadAgainLater(aheadText_, ahead_->line);
         Note(ReadingNote::NumberKeptAsText, number);
     } else if (labelAllowed) {
         Note(ReadingNote::NumberLineInText, number);
@@ -446,10 +477,11 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
 // is put back when it is not, except a line shaped like a time line that
 // does not read (Unreadable), which is left at aheadText_ and unreadLine_.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLineAhead(bool labelAllowed, TimeShape& found) {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLineAhead(
+    LineSource source, bool labelAllowed, TimeShape& found) {
     ContentLine next;
     std::int64_t nextNumber = 0;
-    Result read = ReadLine(next, nextNumber);
+    Result read = ReadLine(source, next, nextNumber);
     if (read != Result::Line) return read;
     found = TakeTimeLine(next.text, nextNumber);
     if (found == TimeShape::Unreadable) {
@@ -464,7 +496,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLine
     label_.assign(next.text);
     ContentLine after;
     std::int64_t afterNumber = 0;
-    read = ReadLine(after, afterNumber);
+    read = ReadLine(source, after, afterNumber);
     if (read == Result::Error) return read;
     if (read == Result::Line) {
         if (IsTime(TakeTimeLine(after.text, afterNumber))) {
@@ -483,12 +515,12 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TimeLine
 // time line follows, also one label line later. A line before a time line
 // is a label; anything else is a record without a time line, skipped.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindRecord() {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindRecord(LineSource source) {
     bool inBlankRun = false;
     for (;;) {
         ContentLine line;
         std::int64_t number = 0;
-        Result read = ReadLine(line, number);
+        Result read = ReadLine(source, line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) {
             if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
@@ -510,12 +542,12 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
         }
         if (found == TimeShape::None) {
             candidate_.assign(line.text);
-            read = TimeLineAhead(counter, found);
+            read = TimeLineAhead(source, counter, found);
             if (read == Result::Error) return read;
             if (IsTime(found)) {
                 if (!counter) {
                     Note(ReadingNote::LabelLineSkipped, number, candidate_);
-                    Note(ReadingNote::NoCounterLine, aheadLine_);
+                    Note(ReadingNote::NoCounterLine, ahead_->line);
                 } else {
                     SetLastCounter(CounterValue(candidate_));
                 }
@@ -526,7 +558,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
         }
         if (found == TimeShape::Unreadable) {
             Note(ReadingNote::TimeLineUnread, unreadLine_);
-            read = SkipRecord();
+            read = SkipRecord(source);
             if (read != Result::Line) return read;
             continue;
         }
@@ -537,7 +569,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
             timeLine = linesToReadAgain_.front().number;
         const bool unread = timeLine != number || hasArrow(candidate_);
         Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
-        read = SkipRecord();
+        read = SkipRecord(source);
         if (read != Result::Line) return read;
     }
 }
@@ -545,11 +577,11 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
 // The rest of a record that cannot be read: up to a blank line, or to a
 // counter or time line, which may start the next record and is taken again.
 template <class LineSource>
-typename ContentReading<LineSource>::Result ContentReading<LineSource>::SkipRecord() {
+typename ContentReading<LineSource>::Result ContentReading<LineSource>::SkipRecord(LineSource source) {
     for (;;) {
         ContentLine line;
         std::int64_t number = 0;
-        Result read = ReadLine(line, number);
+        Result read = ReadLine(source, line, number);
         if (read != Result::Line) return read;
         if (IsBlankLine(line.text)) return read;
         if (MayBeCounterOrTime(line.text) && (IsCounterLine(line.text) || IsTimeLineByContent(line.text))) {

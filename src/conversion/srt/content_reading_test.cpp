@@ -79,6 +79,31 @@ TEST(ReadingByContent, CausesOfRealFilesReadRight) {
          "{25}{50}A|5\r\n{75}{100}B\r\n",
          "4: number before a time line not above the counter before it; kept in the text\n"
          "5: subtitle without a counter line\n5: no blank line before this subtitle\n"},
+        // The counter such a number is held against: the last one a time
+        // line followed, short (kept in a few bytes) or long.
+        {"a number held against the counter of the record before",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n9\n00:00:02,000 --> 00:00:03,000\nB\n7\n"
+         "00:00:03,000 --> 00:00:04,000\nC\n",
+         "{25}{50}A\r\n{50}{75}B|7\r\n{75}{100}C\r\n",
+         "8: number before a time line not above the counter before it; kept in the text\n"
+         "9: subtitle without a counter line\n9: no blank line before this subtitle\n"},
+        {"a number held against a long counter of the record before",
+         "5\n00:00:01,000 --> 00:00:02,000\nA\n\n12345678901234567\n00:00:02,000 --> 00:00:03,000\nB\n7\n"
+         "00:00:03,000 --> 00:00:04,000\nC\n",
+         "{25}{50}A\r\n{50}{75}B|7\r\n{75}{100}C\r\n",
+         "8: number before a time line not above the counter before it; kept in the text\n"
+         "9: subtitle without a counter line\n9: no blank line before this subtitle\n"},
+        {"a number after a blank line that no time line follows is no counter to hold against",
+         "5\n00:00:01,000 --> 00:00:02,000\nA\n\n9\nnot a time\n7\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A||9|not a time\r\n{75}{100}B\r\n",
+         "5: number after a blank line without a time line after it; kept in the text\n"
+         "4: blank line inside a subtitle's text\n7: no blank line before this subtitle\n"},
+        {"... nor a long one",
+         "5\n00:00:01,000 --> 00:00:02,000\nA\n\n12345678901234567\nnot a time\n7\n"
+         "00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A||12345678901234567|not a time\r\n{75}{100}B\r\n",
+         "5: number after a blank line without a time line after it; kept in the text\n"
+         "4: blank line inside a subtitle's text\n7: no blank line before this subtitle\n"},
         {"a number right before a time line, above the counter before: a counter",
          "1\n00:00:01,000 --> 00:00:02,000\nA\n1984\n00:00:03,000 --> 00:00:04,000\nB\n",
          "{25}{50}A\r\n{75}{100}B\r\n", "4: no blank line before this subtitle\n"},
