@@ -407,11 +407,11 @@ std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
     withoutNuls_.clear();
     for (char c : text)
         if (c != '\0') withoutNuls_ += c;
-    if (options_.notes) {
-        const std::int64_t line = contentLine_.isSourceLine ? content_->LinesRead() : contentLine_.number;
-        options_.notes->Note(ReadingNote::NulInText, line, {});
-    }
-    contentLine_.isSourceLine = false;  // no longer the reader's padded line
+    // No longer the reader's padded line, but still the input line it was:
+    // a later note on its text (from the text filter) names that line.
+    contentLine_.number = content_->LineOf(contentLine_);
+    contentLine_.isSourceLine = false;
+    if (options_.notes) options_.notes->Note(ReadingNote::NulInText, contentLine_.number, {});
     return withoutNuls_;
 }
 

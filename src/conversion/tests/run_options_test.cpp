@@ -201,7 +201,8 @@ public:
 // What the filter could not keep is told once, at the input line of the
 // first loss with the count of them all, by either reading, wherever the
 // reading by content took the line from (a blank line kept in the text, a
-// digit line looked past). A line that does not decode ends the run there.
+// digit line looked past, a line whose NUL byte was dropped). A line that
+// does not decode ends the run there.
 TEST(TextFilterLosses, AreToldAtTheirInputLine) {
     const std::string lostLater =
         "1\n00:00:01,000 --> 00:00:02,000\nfine\n\n"
@@ -227,6 +228,9 @@ TEST(TextFilterLosses, AreToldAtTheirInputLine) {
         {"after blank lines before the text", "1\n00:00:01,000 --> 00:00:02,000\n\n \n#\n",
          RecordReading::ByContent, RunEnd::Converted,
          "5: 1 character not in the output's code page, written as '?' (the first on this line)\n"},
+        {"in a line whose NUL byte was dropped", std::string("1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\0C #\n", 73),
+         RecordReading::ByContent, RunEnd::Converted,
+         "7: 1 character not in the output's code page, written as '?' (the first on this line)\n"},
         {"undecodable, by content", lostLater + "4\n00:00:07,000 --> 00:00:08,000\nno!\n", RecordReading::ByContent,
          RunEnd::TextUndecodable,
          "16: text that does not read as UTF-8\n"
