@@ -37,30 +37,6 @@ inline ChunkFindings LookAtChunkByBytes(const char* p) {
     return found;
 }
 
-inline ChunkFindings LookAtChunk(const char* p) {
-#if defined(__SSE2__)
-    ChunkFindings found;
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i zero = _mm_setzero_si128();
-    __m128i crAlone = zero;
-    __m128i nul = zero;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part + 1));
-        const __m128i isLf = _mm_cmpeq_epi8(here, lf);
-        found.lfBits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isLf))) << (16 * part);
-        crAlone = _mm_or_si128(crAlone, _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr)));
-        nul = _mm_or_si128(nul, _mm_cmpeq_epi8(here, zero));
-    }
-    found.crAlone = _mm_movemask_epi8(crAlone) != 0;
-    found.nul = _mm_movemask_epi8(nul) != 0;
-    return found;
-#else
-    return LookAtChunkByBytes(p);
-#endif
-}
-
 // The findings of `count` chunks from `p` on: their LF bits into
 // lfBits[0..count), the rest or-ed together. The 64 bytes after the last
 // chunk must be readable. With SSE2 the facts of the whole block are

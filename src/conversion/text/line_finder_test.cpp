@@ -35,7 +35,9 @@ TEST(LineFinder, ChunkFindingsAgreeWithThePortableLook) {
         // 65 bytes: the chunk and the one after it, which a last CR needs.
         std::string text = Scramble(random, 65, std::string("a\r\n\0", 4) + "bcdefgh");
         MaybeOnlyCrLf(random, text);
-        const ChunkFindings fast = LookAtChunk(text.data());
+        std::uint64_t lfBits = 0;
+        ChunkFindings fast = LookAtChunks(text.data(), 1, &lfBits);
+        fast.lfBits = lfBits;
         const ChunkFindings portable = LookAtChunkByBytes(text.data());
         ASSERT_EQ(fast.lfBits, portable.lfBits);
         ASSERT_EQ(fast.crAlone, portable.crAlone) << testing::PrintToString(text);
