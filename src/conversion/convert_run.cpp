@@ -78,7 +78,7 @@ private:
     template <ReadingLoop R>
     TextReader::Result NextRecord();
     template <ReadingLoop R>
-    TextReader::Result NextText();
+    [[gnu::always_inline]] TextReader::Result NextText();
     template <ReadingLoop R>
     TextReader::Result ReadPositionLine();
     template <ReadingLoop R>
@@ -105,11 +105,16 @@ private:
     struct RecordLines {
         RecordRun* run;
         TextReader::Result NextLine(std::string_view& line) { return run->ReadRecordLine(line); }
+        // A line whose progress the reading tells once it has looked at
+        // the line (Told), or leaves to the read that follows at once.
+        TextReader::Result NextLineUntold(std::string_view& line) { return run->reader_.ReadLine(line); }
+        TextReader::Result Told(TextReader::Result read) { return run->AfterRecordRead(read); }
     };
     void LoneCrEndsLine() override;
     // A line followed by the progress. Inline in every reading, as it runs
     // for every line.
     [[gnu::always_inline]] TextReader::Result ReadRecordLine(std::string_view& line);
+    [[gnu::always_inline]] TextReader::Result AfterRecordRead(TextReader::Result read);
     RunEnd Ended(TextReader::Result read) const;
     RunEnd SwitchToSecondPart();
     bool WritePartHeader();
@@ -355,7 +360,7 @@ void RecordRun::NoteMovedTimes() {
 // The record's next text line into line_ (or contentLine_); End after its
 // last. By position the blank line that ends it is read and left.
 template <ReadingLoop R>
-TextReader::Result RecordRun::NextText() {
+inline TextReader::Result RecordRun::NextText() {
     if constexpr (R.reading == RecordReading::ByContent) {
         return content_->NextText(RecordLines{this}, contentLine_);
     } else {
@@ -450,9 +455,12 @@ bool RecordRun::LinePadded(bool paddedByContent) const {
     return reader_.LineIsPadded();
 }
 
-// An interruption ends the records as a read error would.
 inline TextReader::Result RecordRun::ReadRecordLine(std::string_view& line) {
-    TextReader::Result read = reader_.ReadLine(line);
+    return AfterRecordRead(reader_.ReadLine(line));
+}
+
+// An interruption ends the records as a read error would.
+inline TextReader::Result RecordRun::AfterRecordRead(TextReader::Result read) {
     ReportProgress();
     return Interrupted() ? TextReader::Result::Error : read;
 }

@@ -38,7 +38,9 @@ SubtitleFrames FramesOfUnusualTimes(const SubtitleTimes& times, const WholeTimeR
                                     std::int32_t& startFrame, std::int32_t& endFrame);
 inline SubtitleFrames FramesOfSubtitle(const SubtitleTimes& times, const WholeTimeRate& rate,
                                        std::int32_t& startFrame, std::int32_t& endFrame) {
-    if (times.negative == 0 && rate.Frame(&times.whole[0], startFrame) && rate.Frame(&times.whole[4], endFrame))
+    // Each time the integers cannot tell goes the long way on its own.
+    if (times.negative == 0 && WholeTimeFrameInRange(&times.whole[0], rate, startFrame) &&
+        WholeTimeFrameInRange(&times.whole[4], rate, endFrame))
         return SubtitleFrames::Kept;
     return FramesOfUnusualTimes(times, rate, startFrame, endFrame);
 }

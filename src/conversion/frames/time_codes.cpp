@@ -111,9 +111,8 @@ std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate) {
     return TruncateToFrame(FramesOfWholeTime(time, rate));
 }
 
-bool WholeTimeFrameInRange(const std::uint32_t* time, const WholeTimeRate& rate, std::int32_t& frame) {
-    if (rate.Frame(time, frame)) return true;
-    const ExtendedFloat frames = FramesOfWholeTime(time, rate.Value());
+bool ExtendedWholeTimeFrameInRange(const std::uint32_t* time, float rate, std::int32_t& frame) {
+    const ExtendedFloat frames = FramesOfWholeTime(time, rate);
     if (!TruncatesToFrameNumber(frames)) return false;
     frame = TruncateToFrame(frames);
     return true;

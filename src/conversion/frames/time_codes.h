@@ -72,8 +72,12 @@ private:
 std::int32_t WholeTimeToFrame(const std::uint32_t* time, float rate);
 // The same frame, by the integers where they tell it, and false when the
 // frame lies beyond the last frame number, 2^31 - 1, rather than one cut
-// down to its low 32 bits.
-bool WholeTimeFrameInRange(const std::uint32_t* time, const WholeTimeRate& rate, std::int32_t& frame);
+// down to its low 32 bits. Inline, as it runs for both times of every
+// subtitle read by content.
+inline bool WholeTimeFrameInRange(const std::uint32_t* time, const WholeTimeRate& rate, std::int32_t& frame);
+// Its long way alone, for a time the integers did not tell: by the
+// extended arithmetic.
+bool ExtendedWholeTimeFrameInRange(const std::uint32_t* time, float rate, std::int32_t& frame);
 
 // TimeToFrame of a time line's start fields and of its end fields, in
 // integers where they give the same frame (fields that are all whole go
@@ -106,6 +110,10 @@ inline bool WholeTimeRate::Frame(const std::uint32_t* time, std::int32_t& frame)
     if (remainder - margin_ > marginSpan_) return false;
     frame = static_cast<std::int32_t>(whole);
     return true;
+}
+
+inline bool WholeTimeFrameInRange(const std::uint32_t* time, const WholeTimeRate& rate, std::int32_t& frame) {
+    return rate.Frame(time, frame) || ExtendedWholeTimeFrameInRange(time, rate.Value(), frame);
 }
 
 // Each end the integers cannot tell (one near a whole frame) goes the long

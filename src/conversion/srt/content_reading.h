@@ -68,7 +68,10 @@ struct ContentLine {
 };
 
 // `LineSource` gives the lines one by one: TextReader::Result
-// NextLine(std::string_view&), Error also for an interruption. A small
+// NextLine(std::string_view&), Error also for an interruption, each read
+// followed by the progress; or NextLineUntold(std::string_view&), whose
+// progress (and interruption) Told(Result) tells, unless another read
+// follows at once. A small
 // handle on where the lines come from, given with each call rather than
 // kept: inline in the caller, the caller's own handle is seen through, so
 // that no line loads it. A template, so that the usual lines of the usual
@@ -88,7 +91,7 @@ public:
     // left.
     Result NextRecord(LineSource source, const SubtitleTimes*& times, ContentLine& first);
     // The record's next text line; End after its last.
-    Result NextText(LineSource source, ContentLine& line);
+    [[gnu::always_inline]] Result NextText(LineSource source, ContentLine& line);
 
     std::int64_t LinesRead() const { return linesRead_; }
     // The line number of a text line just handed out.
@@ -120,7 +123,7 @@ private:
     bool NextLineFromSource() const {
         return (textAt_ == TextAt::Start || textAt_ == TextAt::Line) && linesToReadAgain_.empty();
     }
-    Result EndOfUsualText(LineSource source, ContentLine& line);
+    [[gnu::always_inline]] Result EndOfUsualText(LineSource source, ContentLine& line);
     [[gnu::noinline]] Result NextTextApart(LineSource source, ContentLine& line) {
         const Result read = TextApart(source, line);
         nextLineFromSource_ = NextLineFromSource();
@@ -206,6 +209,9 @@ private:
     bool nextLineFromSource_ = false;  // NextLineFromSource(), as last worked out
     bool blanksDroppedBeforeText_ = false;  // in this record's text: then no note on a missing blank line
     ContentLine lineAfterKeptBlank_;
+    // The source gave its end: it is not read again (each read is followed
+    // by the progress, and by position the end is read once too).
+    bool inputEnded_ = false;
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
 };
 
@@ -219,9 +225,11 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine
         line = ContentLine{lineReadAgain_, false, number};
         return Result::Line;
     }
+    if (inputEnded_) return Result::End;
     Result read = source.NextLine(line.text);
     line.isSourceLine = true;
     if (read == Result::Line) number = ++linesRead_;
+    inputEnded_ = read == Result::End;
     return read;
 }
 
@@ -291,19 +299,31 @@ template <class LineSource>
 inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::NextText(
     LineSource source, ContentLine& line) {
     if (!nextLineFromSource_) return NextTextApart(source, line);
-    Result read = source.NextLine(line.text);
+    // The progress is told once the line is known, before it is counted:
+    // the blank line that ends a text has none of its own (the read that
+    // follows it tells it), as by position.
+    Result read = source.NextLineUntold(line.text);
+    if (read == Result::Line) [[likely]] {
+        line.isSourceLine = true;
+        if (IsPlainTextLine(line.text)) {
+            textAt_ = TextAt::Line;
+            read = source.Told(read);
+            ++linesRead_;
+            return read;
+        }
+        if (line.text.empty() && textAt_ == TextAt::Line) {
+            ++linesRead_;
+            return EndOfUsualText(source, line);
+        }
+    }
+    read = source.Told(read);
     if (read != Result::Line) {
         textAt_ = TextAt::End;
         nextLineFromSource_ = false;
+        inputEnded_ = read == Result::End;
         return read;
     }
     ++linesRead_;
-    line.isSourceLine = true;
-    if (IsPlainTextLine(line.text)) {
-        textAt_ = TextAt::Line;
-        return read;
-    }
-    if (line.text.empty() && textAt_ == TextAt::Line) return EndOfUsualText(source, line);
     ReadAgainLater(line.text, linesRead_);
     return NextTextApart(source, line);
 }
@@ -321,6 +341,7 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
     if (read == Result::End) {
         textAt_ = TextAt::End;
         nextLineFromSource_ = false;
+        inputEnded_ = true;
         return read;
     }
     ++linesRead_;
@@ -356,6 +377,8 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
                 return Result::End;
             }
             ReadAgainLater(next, linesRead_);
+        } else {
+            inputEnded_ = true;
         }
         ReadAgainLater(counterSize <= kShortCounter ? std::string_view(counterAhead, counterSize)
                                                     : std::string_view(candidate_),

@@ -47,12 +47,19 @@ TEST_F(ConvertFileTest, ProgressFollowsTheReading) {
     // 10 + 31 + 6 + 6 + 1 bytes: counter, time line, two text lines, blank line.
     std::string srt = "123456789\n00:00:01,000 --> 00:00:02,000\r\nHello\nWorld\n\n";
     ASSERT_EQ(srt.size(), 54u);
-    Converted got = Convert(srt);
-    ASSERT_EQ(got.result, 1);
     // After the counter, the time line, the first text line (read in the main
     // loop), the further line (after it is written), then the final empty read;
-    // the blank line gets none. Back to 0 at the end.
-    EXPECT_EQ(host.progress, (std::vector<std::int32_t>{18, 75, 87, 98, 100, 0}));
+    // the blank line gets none. Back to 0 at the end. The reading by content,
+    // which looks past the blank line, tells the same.
+    for (RecordReading reading : {RecordReading::ByPosition, RecordReading::ByContent}) {
+        host.progress.clear();
+        RunOptions options;
+        options.reading = reading;
+        WriteBytes(input, srt);
+        ASSERT_EQ(ConvertFile(input, output, 25, host, options), 1);
+        EXPECT_EQ(host.progress, (std::vector<std::int32_t>{18, 75, 87, 98, 100, 0}))
+            << (reading == RecordReading::ByContent ? "by content" : "by position");
+    }
     EXPECT_TRUE(host.statusTexts.empty());  // success is the caller's to report
 
     host.progress.clear();
