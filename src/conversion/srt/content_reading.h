@@ -71,12 +71,11 @@ struct ContentLine {
 // NextLine(std::string_view&), Error also for an interruption, each read
 // followed by the progress; or NextLineUntold(std::string_view&), whose
 // progress (and interruption) Told(Result) tells, unless another read
-// follows at once. A small
-// handle on where the lines come from, given with each call rather than
-// kept: inline in the caller, the caller's own handle is seen through, so
-// that no line loads it. A template, so that the usual lines of the usual
-// record are told apart inline, in the reading's own loop; what is unusual
-// goes apart.
+// follows at once. A small handle on where the lines come from, given
+// with each call rather than kept: inline in the caller, the caller's own
+// handle is seen through, so that no line loads it. A template, so that
+// the usual lines of the usual record are told apart inline, in the
+// reading's own loop; what is unusual goes apart.
 template <class LineSource>
 class ContentReading {
 public:
