@@ -131,9 +131,15 @@ private:
     Result TextApart(LineSource source, ContentLine& line);
     Result ReadLine(LineSource source, ContentLine& line, std::int64_t& number);
     void ReadAgainLater(std::string_view text, std::int64_t number);
+    void DropMark(ContentLine& line, std::int64_t number);
     [[gnu::noinline]] Result FindRecord(LineSource source);
     Result SkipRecord(LineSource source);
-    Start RecordStartsAt(LineSource source, ContentLine& line, std::int64_t number, bool labelAllowed);
+    // What stands before a line that may start a record.
+    struct Boundary {
+        bool blankBefore;  // a blank line, kept or dropped, or a byte-order mark dropped from the line
+        bool noTextYet;    // the record before has no text line yet
+    };
+    Start RecordStartsAt(LineSource source, ContentLine& line, std::int64_t number, Boundary boundary);
     Result TimeLineAhead(LineSource source, bool labelAllowed, TimeShape& found);
     TimeShape TakeTimeLine(std::string_view line, std::int64_t number);
     void NoteSlips(unsigned slips, std::int64_t number);
@@ -212,6 +218,7 @@ private:
     // by the progress, and by position the end is read once too).
     bool inputEnded_ = false;
     bool extraBlanksNoted_ = false;  // the blank lines after a text, told once
+    bool markBefore_ = false;  // the line read last began with a byte-order mark, dropped
 };
 
 template <class LineSource>
@@ -222,6 +229,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine
         number = linesToReadAgain_.front().number;
         linesToReadAgain_.pop_front();
         line = ContentLine{lineReadAgain_, false, number};
+        DropMark(line, number);
         return Result::Line;
     }
     if (inputEnded_) return Result::End;
@@ -229,7 +237,19 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::ReadLine
     line.isSourceLine = true;
     if (read == Result::Line) number = ++linesRead_;
     inputEnded_ = read == Result::End;
+    if (read == Result::Line) DropMark(line, number);
     return read;
+}
+
+// A byte-order mark at the start of a line after the first is the start
+// of another file joined to this one: dropped, and taken as a blank line
+// before the line.
+template <class LineSource>
+void ContentReading<LineSource>::DropMark(ContentLine& line, std::int64_t number) {
+    markBefore_ = StartsWithMark(line.text);
+    if (!markBefore_) return;
+    line.text.remove_prefix(kMark.size());
+    Note(ReadingNote::MarkInText, number);
 }
 
 // Copied first: `text` may be the put-back line taken last.
@@ -262,7 +282,8 @@ void ContentReading<LineSource>::NoteSlips(unsigned slips, std::int64_t number) 
         ReadingNote note;
     } kNotes[] = {{kArrowSlip, ReadingNote::ArrowSlip},       {kSeparatorSlip, ReadingNote::SeparatorSlip},
                   {kWidthSlip, ReadingNote::WidthSlip},       {kNoHoursSlip, ReadingNote::NoHoursSlip},
-                  {kNoMillisecondsSlip, ReadingNote::NoMillisecondsSlip}, {kLetterOSlip, ReadingNote::LetterOSlip}};
+                  {kNoMillisecondsSlip, ReadingNote::NoMillisecondsSlip}, {kLetterOSlip, ReadingNote::LetterOSlip},
+                  {kSpaceSlip, ReadingNote::SpaceSlip},       {kShortEndSlip, ReadingNote::ShortEndSlip}};
     static_assert(sizeof kNotes / sizeof *kNotes == kTimeSlipKinds);
     for (const auto& n : kNotes)
         if (slips & n.slip) Note(n.note, number);
@@ -428,7 +449,9 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApar
         }
         const bool afterBlank = textAt_ == TextAt::Blank;
         if (MayBeCounterOrTime(line.text)) {
-            Start start = RecordStartsAt(source, line, number, afterBlank);
+            const Boundary boundary{afterBlank || markBefore_ || (textAt_ == TextAt::Start && blanksDroppedBeforeText_),
+                                    textAt_ == TextAt::Start};
+            Start start = RecordStartsAt(source, line, number, boundary);
             if (start == Start::Error) return Result::Error;
             if (start == Start::Record) {
                 if (!afterBlank && !blanksDroppedBeforeText_) Note(ReadingNote::NoBlankLineBefore, number);
@@ -449,20 +472,28 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApar
 }
 
 // Whether `line`, a line of a text that may be a counter or a time line,
-// starts the next record: a time line (also one whose times do not read,
-// which is left for FindRecord to tell), or a counter line that a time
-// line follows (after a blank line, also one label line later). Without a
-// blank line before it, a counter line counts only above the counter
-// before it; else it stays in the text. If not, `line` is given back as it
-// was, and whatever was looked at after it is taken again next.
+// starts the next record: a time line, or a counter line that a time line
+// follows (after a blank line, also one label line later). A counter line
+// counts when a blank line comes before it, when the text has no line yet,
+// or when it is the counter before plus one; else it stays in the text (a
+// text may hold a year). A line shaped like a time line whose times do not
+// read starts a record (skipped, as FindRecord tells) where a counter would
+// count without being the next one; in the middle of a text it stays there.
+// If not, `line` is given back as it was, and whatever was looked at after
+// it is taken again next.
 template <class LineSource>
 typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordStartsAt(
-    LineSource source, ContentLine& line, std::int64_t number, bool labelAllowed) {
+    LineSource source, ContentLine& line, std::int64_t number, Boundary boundary) {
+    const bool atBoundary = boundary.blankBefore || boundary.noTextYet;
     // A counter line, the usual case, is never a time line as well.
     if (!IsCounterLine(line.text)) {
         const TimeShape shape = TakeTimeLine(line.text, number);
         if (shape == TimeShape::None) return Start::NotRecord;
         if (shape == TimeShape::Unreadable) {
+            if (!atBoundary) {
+                Note(ReadingNote::TimeLineKeptAsText, number);
+                return Start::NotRecord;
+            }
             ReadAgainLater(line.text, number);
         } else {
             Note(ReadingNote::NoCounterLine, number);
@@ -471,15 +502,18 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
     }
     candidate_.assign(line.text);
     TimeShape found = TimeShape::None;
-    if (TimeLineAhead(source, labelAllowed, found) == Result::Error) return Start::Error;
+    if (TimeLineAhead(source, boundary.blankBefore, found) == Result::Error) return Start::Error;
+    const std::uint64_t counter = CounterValue(candidate_);
+    const bool counts = atBoundary || (LastCounter() != UINT64_MAX && counter == LastCounter() + 1);
     if (found == TimeShape::Unreadable) {
         ReadAgainLater(aheadText_, unreadLine_);
-        ReadAgainLater(candidate_, number);
-        return Start::Record;
-    }
-    if (IsTime(found)) {
-        const std::uint64_t counter = CounterValue(candidate_);
-        if (labelAllowed || counter > LastCounter()) {
+        if (counts) {
+            ReadAgainLater(candidate_, number);
+            return Start::Record;
+        }
+        Note(ReadingNote::NumberKeptAsText, number);
+    } else if (IsTime(found)) {
+        if (counts) {
             SetLastCounter(counter);
             return Start::Record;
         }
@@ -487,7 +521,7 @@ typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordSta
         nextRecordFound_ = false;
         ReadAgainLater(aheadText_, ahead_->line);
         Note(ReadingNote::NumberKeptAsText, number);
-    } else if (labelAllowed) {
+    } else if (boundary.blankBefore) {
         Note(ReadingNote::NumberLineInText, number);
     }
     line = ContentLine{candidate_, false, number};
@@ -585,11 +619,10 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
             continue;
         }
         // The line that would be the time line, put back, tells why.
-        auto hasArrow = [](std::string_view text) { return text.find("->") != std::string_view::npos; };
         std::int64_t timeLine = number;
-        if (!hasArrow(candidate_) && !linesToReadAgain_.empty() && hasArrow(linesToReadAgain_.front().text))
+        if (!HoldsArrow(candidate_) && !linesToReadAgain_.empty() && HoldsArrow(linesToReadAgain_.front().text))
             timeLine = linesToReadAgain_.front().number;
-        const bool unread = timeLine != number || hasArrow(candidate_);
+        const bool unread = timeLine != number || HoldsArrow(candidate_);
         Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
         read = SkipRecord(source);
         if (read != Result::Line) return read;

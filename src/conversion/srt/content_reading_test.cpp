@@ -77,7 +77,7 @@ TEST(ReadingByContent, CausesOfRealFilesReadRight) {
         {"a number right before a time line, not above the counter before: text",
          "5\n00:00:01,000 --> 00:00:02,000\nA\n5\n00:00:03,000 --> 00:00:04,000\nB\n",
          "{25}{50}A|5\r\n{75}{100}B\r\n",
-         "4: number before a time line not above the counter before it; kept in the text\n"
+         "4: number before a time line, not after a blank line nor the counter before it plus one; kept in the text\n"
          "5: subtitle without a counter line\n5: no blank line before this subtitle\n"},
         // The counter such a number is held against: the last one a time
         // line followed, short (kept in a few bytes) or long.
@@ -85,28 +85,76 @@ TEST(ReadingByContent, CausesOfRealFilesReadRight) {
          "1\n00:00:01,000 --> 00:00:02,000\nA\n\n9\n00:00:02,000 --> 00:00:03,000\nB\n7\n"
          "00:00:03,000 --> 00:00:04,000\nC\n",
          "{25}{50}A\r\n{50}{75}B|7\r\n{75}{100}C\r\n",
-         "8: number before a time line not above the counter before it; kept in the text\n"
+         "8: number before a time line, not after a blank line nor the counter before it plus one; kept in the text\n"
          "9: subtitle without a counter line\n9: no blank line before this subtitle\n"},
         {"a number held against a long counter of the record before",
          "5\n00:00:01,000 --> 00:00:02,000\nA\n\n12345678901234567\n00:00:02,000 --> 00:00:03,000\nB\n7\n"
          "00:00:03,000 --> 00:00:04,000\nC\n",
          "{25}{50}A\r\n{50}{75}B|7\r\n{75}{100}C\r\n",
-         "8: number before a time line not above the counter before it; kept in the text\n"
+         "8: number before a time line, not after a blank line nor the counter before it plus one; kept in the text\n"
          "9: subtitle without a counter line\n9: no blank line before this subtitle\n"},
         {"a number after a blank line that no time line follows is no counter to hold against",
-         "5\n00:00:01,000 --> 00:00:02,000\nA\n\n9\nnot a time\n7\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "5\n00:00:01,000 --> 00:00:02,000\nA\n\n9\nnot a time\n6\n00:00:03,000 --> 00:00:04,000\nB\n",
          "{25}{50}A||9|not a time\r\n{75}{100}B\r\n",
          "5: number after a blank line without a time line after it; kept in the text\n"
          "4: blank line inside a subtitle's text\n7: no blank line before this subtitle\n"},
         {"... nor a long one",
-         "5\n00:00:01,000 --> 00:00:02,000\nA\n\n12345678901234567\nnot a time\n7\n"
+         "5\n00:00:01,000 --> 00:00:02,000\nA\n\n12345678901234567\nnot a time\n6\n"
          "00:00:03,000 --> 00:00:04,000\nB\n",
          "{25}{50}A||12345678901234567|not a time\r\n{75}{100}B\r\n",
          "5: number after a blank line without a time line after it; kept in the text\n"
          "4: blank line inside a subtitle's text\n7: no blank line before this subtitle\n"},
-        {"a number right before a time line, above the counter before: a counter",
-         "1\n00:00:01,000 --> 00:00:02,000\nA\n1984\n00:00:03,000 --> 00:00:04,000\nB\n",
+        {"a number right before a time line, the counter before plus one: a counter",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n2\n00:00:03,000 --> 00:00:04,000\nB\n",
          "{25}{50}A\r\n{75}{100}B\r\n", "4: no blank line before this subtitle\n"},
+        {"a number right before a time line, above the counter before but not next: a year of the text",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:02,000 --> 00:00:03,000\nB\n1984\n"
+         "00:00:03,000 --> 00:00:04,000\nC\n",
+         "{25}{50}A\r\n{50}{75}B|1984\r\n{75}{100}C\r\n",
+         "8: number before a time line, not after a blank line nor the counter before it plus one; kept in the text\n"
+         "9: subtitle without a counter line\n9: no blank line before this subtitle\n"},
+        {"a file that starts again at 1 after a record without text",
+         "1\n00:00:01,000 --> 00:00:02,000\n1\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}\r\n{75}{100}B\r\n", "3: no blank line before this subtitle\n2: subtitle without text\n"},
+        {"a counter repeated after records without text",
+         "1\n00:00:01,000 --> 00:00:02,000\n\n\n2\n00:00:02,000 --> 00:00:03,000\n\n\n2\n"
+         "00:00:03,000 --> 00:00:04,000\nC\n",
+         "{25}{50}\r\n{50}{75}\r\n{75}{100}C\r\n",
+         "3: blank line between a time line and its text\n4: blank line between a time line and its text\n"
+         "2: subtitle without text\n7: blank line between a time line and its text\n"
+         "8: blank line between a time line and its text\n6: subtitle without text\n"},
+        {"a label after a record without text",
+         "00:00:01,000 --> 00:00:02,000\n\n2\nSubtitles\n00:00:03,000 --> 00:00:04,000\nHello\n",
+         "{25}{50}\r\n{75}{100}Hello\r\n",
+         "1: subtitle without a counter line\n2: blank line between a time line and its text\n"
+         "4: line before the time line skipped: Subtitles\n1: subtitle without text\n"},
+        {"a line shaped like a time line that does not read, inside a text: kept there",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n00:00:0x,000 --> 00:00:03,000\nA2\n\n" + kRecord2,
+         "{25}{50}A|00:00:0x,000 --> 00:00:03,000|A2\r\n{75}{100}B\r\n",
+         "4: time line does not read; kept in the text\n"},
+        {"numbers, dates and addresses around an arrow are text",
+         "1\n00:00:01,000 --> 00:00:02,000\n1,000,000 -> 2,000,000\n12.05.2023 -> 13.05.2023\n"
+         "192.168.0.1 -> 10.0.0.1\n\n" + kRecord2,
+         "{25}{50}1,000,000 -> 2,000,000|12.05.2023 -> 13.05.2023|192.168.0.1 -> 10.0.0.1\r\n{75}{100}B\r\n", ""},
+        {"two files joined, each with its byte-order mark",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\xEF\xBB\xBF" "1\n00:00:03,000 --> 00:00:04,000\nB\n",
+         "{25}{50}A\r\n{75}{100}B\r\n",
+         "4: byte-order mark at the start of a line, dropped\n4: no blank line before this subtitle\n"},
+        {"arrows that autocorrect writes, spaces in times, the arrow's head as an entity",
+         "1\n00:00:01,000 \xE2\x80\x93> 00:00:02,000\nA\n\n2\n00:00:03,000 \xE2\x86\x92 00:00:04,000\nB\n\n"
+         "3\n00: 00: 05,000 -> 00: 00: 06, 000\nC\n\n4\n00:00:07,000 - &gt; 00:00:08,000\nD\n\n"
+         "5\n00:00:09,000 - & gt; 00:00:10,000\nE\n",
+         "{25}{50}A\r\n{75}{100}B\r\n{125}{150}C\r\n{175}{200}D\r\n{225}{250}E\r\n",
+         "2: time line with an arrow other than ' --> ', read as one\n"
+         "6: time line with an arrow other than ' --> ', read as one\n"
+         "10: time line with an arrow other than ' --> ', read as one\n"
+         "10: time with spaces after its separators, read without them\n"
+         "14: time line with an arrow other than ' --> ', read as one\n"
+         "18: time line with an arrow other than ' --> ', read as one\n"},
+        {"an end with fewer fields than its start takes the start's hours",
+         "1\n01:03:20 --> 03:22\nA\n", "{95000}{95050}A\r\n",
+         "2: time without milliseconds, read as 0 milliseconds\n"
+         "2: end time without the hours of its start, read with the start's hours\n"},
         {"a record without a time line",
          "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n7\nlost\nlost too\n\n" + kRecord2,
          "{25}{50}A\r\n{75}{100}B\r\n",
@@ -384,8 +432,27 @@ TEST(SrtLineKinds, TimeLines) {
         {"00:00:0a,000 --> 00:00:02,000", TimeShape::Unreadable, {}, 0, 0},
         {"99999999999:00:00,000 --> 00:00:02,000", TimeShape::Unreadable, {}, 0, 0},
         {"00:01:02,500 --> 00:01:05,250.5", TimeShape::Unreadable, {}, 0, 0},
+        // Minutes and seconds alone, an end that takes the start's hours, blanks after separators.
+        {"00:01 --> 00:02", TimeShape::Other, {0, 0, 1, 0, 0, 0, 2, 0}, 0, kNoHoursSlip | kNoMillisecondsSlip},
+        {"02:03:20 --> 03:22,5", TimeShape::Other, {2, 3, 20, 0, 2, 3, 22, 5}, 0,
+         kNoMillisecondsSlip | kShortEndSlip | kWidthSlip},
+        {"00: 00: 01,000 -> 00: 00: 02, 500", TimeShape::Other, {0, 0, 1, 0, 0, 0, 2, 500}, 0,
+         kArrowSlip | kSpaceSlip},
+        // Every arrow: dashes of any kind, the head as an entity, arrow signs.
+        {"00:00:03,000 \xE2\x80\x93> 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 \xE2\x80\x94\xE2\x80\x94> 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0,
+         kArrowSlip},
+        {"00:00:03,000 \xE2\x88\x92> 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 \xE2\x86\x92 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000\xE2\x9F\xB6" "00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 \xE2\x87\x92 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 - &gt; 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 -- & gt ; 00:00:04,000", TimeShape::Other, {0, 0, 3, 0, 0, 0, 4, 0}, 0, kArrowSlip},
+        {"00:00:03,000 -&gt 00:00:04,000", TimeShape::None, {}, 0, 0},
         // Text.
-        {"00:01 --> 00:02", TimeShape::None, {}, 0, 0},
+        {"1,000,000 -> 2,000,000", TimeShape::None, {}, 0, 0},
+        {"12.05.2023 -> 13.05.2023", TimeShape::None, {}, 0, 0},
+        {"192.168.0.1 -> 10.0.0.1", TimeShape::None, {}, 0, 0},
         {"10:30 -> 11:00, then lunch", TimeShape::None, {}, 0, 0},
         {"- Oh, 1:2:3 then ->", TimeShape::None, {}, 0, 0},
         {"1:2:3,4", TimeShape::None, {}, 0, 0},

@@ -1,7 +1,7 @@
 #include "srt/reading_notes.h"
 
 NoteKind KindOfNote(ReadingNote note) {
-    if (note <= ReadingNote::NumberKeptAsText || note == ReadingNote::PositionOutOfStep) return NoteKind::Warning;
+    if (note <= ReadingNote::EndsOnStartFrame || note == ReadingNote::PositionOutOfStep) return NoteKind::Warning;
     if (note <= ReadingNote::NulInText) return NoteKind::CountedWarning;
     if (note <= ReadingNote::InvalidSequence) return NoteKind::Repair;
     return NoteKind::Remark;
@@ -19,7 +19,11 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
         case ReadingNote::NumberLineInText:
             return "number after a blank line without a time line after it; kept in the text";
         case ReadingNote::NumberKeptAsText:
-            return "number before a time line not above the counter before it; kept in the text";
+            return "number before a time line, not after a blank line nor the counter before it plus one; kept in "
+                   "the text";
+        case ReadingNote::TimeLineKeptAsText: return "time line does not read; kept in the text";
+        case ReadingNote::EndsOnStartFrame:
+            return "subtitle's end frame is not after its start frame (" + more + "); written as it is";
         case ReadingNote::ArrowSlip: return "time line with an arrow other than ' --> ', read as one";
         case ReadingNote::SeparatorSlip: return "time with '.', ';' or ':' before the milliseconds, read as ','";
         case ReadingNote::WidthSlip:
@@ -27,6 +31,11 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
         case ReadingNote::NoHoursSlip: return "time without hours, read as minutes and seconds";
         case ReadingNote::NoMillisecondsSlip: return "time without milliseconds, read as 0 milliseconds";
         case ReadingNote::LetterOSlip: return "time with the letter O for a digit 0";
+        case ReadingNote::SpaceSlip: return "time with spaces after its separators, read without them";
+        case ReadingNote::ShortEndSlip: return "end time without the hours of its start, read with the start's hours";
+        case ReadingNote::MarkInText: return "byte-order mark at the start of a line, dropped";
+        case ReadingNote::UndefinedByte:
+            return "byte not defined in the input's code page (" + more + "), written as U+FFFD";
         case ReadingNote::NulInText: return "NUL byte in a text dropped, the text after it kept";
         case ReadingNote::LeadingBlankLines: return "blank lines before the first subtitle";
         case ReadingNote::ExtraBlankLines: return "two blank lines between subtitles";

@@ -25,7 +25,9 @@ enum class ReadingNote {
     TextUndecodable,     // a text line that does not read as UTF-8; the run stops there
     MovedBeforeZero,     // times moved before zero (retiming.h), at the first (detail: how many of each kind)
     MovedBeyondLastFrame,  // moved beyond the last frame number, skipped (detail: how many)
-    NumberKeptAsText,    // a number right before a time line, not above the counter before it: kept as text
+    NumberKeptAsText,    // a number right before a time line, not the counter before it plus one: kept as text
+    TimeLineKeptAsText,  // a line shaped like a time line whose times do not read, inside a text: kept there
+    EndsOnStartFrame,    // a subtitle whose end frame is not after its start frame
     // Slips in how a time line or a text is written, each read as it surely
     // means: one warning per kind, at its first line, with how many lines.
     ArrowSlip,           // detail: the arrow as written
@@ -34,6 +36,10 @@ enum class ReadingNote {
     NoHoursSlip,
     NoMillisecondsSlip,
     LetterOSlip,
+    SpaceSlip,
+    ShortEndSlip,
+    MarkInText,          // a byte-order mark at the start of a line after the first, dropped
+    UndefinedByte,       // a byte the input's code page leaves undefined, read as U+FFFD
     NulInText,           // NUL bytes dropped from a text line, the text after them kept
     // Repairs that keep every subtitle and change no time and no text.
     LeadingBlankLines,   // blank lines before the first subtitle

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ascii_digit.h"
+#include "srt/time_arrow.h"
 #include "srt/time_line.h"
 
 namespace {
@@ -31,50 +32,45 @@ public:
         ++at_;
         return true;
     }
-    // One or more "-", blanks among them, then ">"; `written` the arrow as it stands.
-    bool TakeArrow(std::string_view& written) {
-        const std::size_t from = at_;
-        if (Next() != '-') return false;
-        while (at_ < line_.size() && (line_[at_] == '-' || IsSpaceOrTab(line_[at_]))) ++at_;
-        if (!Take('>')) {
-            at_ = from;
-            return false;
-        }
-        written = line_.substr(from, at_ - from);
+    // An arrow (time_arrow.h); `usual` whether it is "-->".
+    bool TakeArrow(bool& usual) {
+        const std::size_t length = ArrowLengthAt(line_, at_);
+        if (length == 0) return false;
+        usual = line_.substr(at_, length) == "-->";
+        at_ += length;
         return true;
     }
-    // A time, by the rule in the header, into `time` (four fields).
-    bool Time(std::uint32_t* time, bool& negative, unsigned& slips) {
+    // A time, by the rule in the header, into `time` (four fields);
+    // `count` how many fields before the milliseconds it wrote (2 or 3).
+    bool Time(std::uint32_t* time, bool& negative, int& count, unsigned& slips) {
         fieldIndex_ = 0;
         negative = Take('-');
         std::uint32_t fields[4];
         std::size_t widths[4];
-        int count = 0;
+        count = 0;
         for (;;) {
             if (count == 4 || !Field(fields[count], widths[count], slips)) return false;
             ++count;
-            if (!(Next() == ':' && at_ + 1 < line_.size() && IsDigitOrO(line_[at_ + 1]))) break;
-            ++at_;
+            if (Next() != ':' || !TakeSeparator(slips)) break;
         }
         std::uint32_t milliseconds = 0;
         std::size_t millisecondDigits = 3;
         const char separator = Next();
-        if (IsMillisecondsSeparator(separator) && at_ + 1 < line_.size() && IsDigitOrO(line_[at_ + 1])) {
-            ++at_;
+        if (IsMillisecondsSeparator(separator) && TakeSeparator(slips)) {
             if (count < 2 || count > 3) return false;
             if (separator != ',') slips |= kSeparatorSlip;
-            if (count == 2) slips |= kNoHoursSlip;
             Milliseconds(milliseconds, millisecondDigits, slips);
         } else if (count == 4) {
             slips |= kSeparatorSlip;  // ":" before the milliseconds
             --count;
             milliseconds = FirstDigits(fieldText_[3]);
             millisecondDigits = widths[3];
-        } else if (count == 3) {
+        } else if (count >= 2) {
             slips |= kNoMillisecondsSlip;
         } else {
             return false;
         }
+        if (count == 2) slips |= kNoHoursSlip;
         if (millisecondDigits != 3 || widths[count - 1] != 2 || (count == 3 && widths[1] != 2)) slips |= kWidthSlip;
         time[0] = count == 3 ? fields[0] : 0;
         time[1] = fields[count - 2];
@@ -84,6 +80,16 @@ public:
     }
 
 private:
+    // The separator at the place, and the blanks after it, when a digit
+    // (or O) follows them; else nothing is taken.
+    bool TakeSeparator(unsigned& slips) {
+        std::size_t after = at_ + 1;
+        while (after < line_.size() && IsSpaceOrTab(line_[after])) ++after;
+        if (after == line_.size() || !IsDigitOrO(line_[after])) return false;
+        if (after != at_ + 1) slips |= kSpaceSlip;
+        at_ = after;
+        return true;
+    }
     // Digits (or O), as a whole number that fits 32 bits.
     bool Field(std::uint32_t& value, std::size_t& width, unsigned& slips) {
         const std::size_t from = at_;
@@ -123,38 +129,34 @@ private:
 };
 
 // One side of an arrow that looks like a time, read or not: a word that
-// begins with a digit (or a minus, or O), and holds at least two digits
-// and two of the separators ":" "," "." ";".
+// begins with a digit (or a minus, or O), and holds at least two digits,
+// a ":" and another of the separators ":" "," "." ";" (a number such as
+// "1,000,000", a date or an address has no colon).
 bool LooksLikeTime(std::string_view word) {
     if (word.starts_with('-')) word.remove_prefix(1);
     if (word.empty() || !IsDigitOrO(word[0])) return false;
-    int digits = 0, separators = 0;
+    int digits = 0, separators = 0, colons = 0;
     for (char c : word) {
         digits += IsDigit(c);
         separators += IsTimeSeparator(c);
+        colons += c == ':';
     }
-    return digits >= 2 && separators >= 2;
+    return digits >= 2 && separators >= 2 && colons >= 1;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsSpaceOrTab(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpaceOrTab(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 // Two words that look like times around an arrow, the first word being
 // the line's first: a time line whatever its times hold.
 bool ShapedLikeTimeLine(std::string_view line) {
-    const std::size_t head = line.find('>');
-    if (head == std::string_view::npos) return false;
-    std::size_t arrow = head;
-    bool dash = false;
-    while (arrow > 0 && (line[arrow - 1] == '-' || IsSpaceOrTab(line[arrow - 1]))) {
-        dash = dash || line[arrow - 1] == '-';
-        --arrow;
-    }
-    if (!dash) return false;
-    auto trimmed = [](std::string_view text) {
-        while (!text.empty() && IsSpaceOrTab(text.front())) text.remove_prefix(1);
-        while (!text.empty() && IsSpaceOrTab(text.back())) text.remove_suffix(1);
-        return text;
-    };
-    const std::string_view before = trimmed(line.substr(0, arrow));
-    std::string_view after = trimmed(line.substr(head + 1));
+    const ArrowPlace arrow = FindArrow(line);
+    if (!arrow.Found()) return false;
+    const std::string_view before = Trimmed(line.substr(0, arrow.at));
+    std::string_view after = Trimmed(line.substr(arrow.at + arrow.length));
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (IsSpaceOrTab(after[i])) {
             after = after.substr(0, i);
@@ -168,7 +170,7 @@ bool ShapedLikeTimeLine(std::string_view line) {
 
 }  // namespace
 
-bool HoldsArrowHead(std::string_view line) { return line.find('>') != std::string_view::npos; }
+bool HoldsArrow(std::string_view line) { return FindArrow(line).Found(); }
 
 bool IsBlankLineByScan(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -200,20 +202,27 @@ TimeShape ReadTimeLineByContent(std::string_view line, SubtitleTimes& times, uns
         return TimeShape::Usual;
     }
     SubtitleTimes read;
-    unsigned found = 0;
+    unsigned startSlips = 0, endSlips = 0;
     TimeText text(line);
     text.SkipSpaces();
-    bool startNegative = false, endNegative = false;
-    std::string_view arrow;
-    bool readable = text.Time(&read.whole[0], startNegative, found);
+    bool startNegative = false, endNegative = false, usualArrow = false;
+    int startFields = 0, endFields = 0;
+    bool readable = text.Time(&read.whole[0], startNegative, startFields, startSlips);
     const bool blankBefore = readable && text.SkipSpaces();
-    readable = readable && text.TakeArrow(arrow);
+    readable = readable && text.TakeArrow(usualArrow);
     const bool blankAfter = readable && text.SkipSpaces();
-    readable = readable && text.Time(&read.whole[4], endNegative, found);
+    readable = readable && text.Time(&read.whole[4], endNegative, endFields, endSlips);
     // What follows the end time must not go on with it.
     readable = readable && !IsDigitOrO(text.Next()) && !IsTimeSeparator(text.Next()) && text.Next() != '-';
     if (!readable) return ShapedLikeTimeLine(line) ? TimeShape::Unreadable : TimeShape::None;
-    if (arrow != "-->" || !blankBefore || !blankAfter) found |= kArrowSlip;
+    if (endFields < startFields) {
+        // "00:03:20 --> 03:22": the end's fields are the start's last ones,
+        // its hours the start's.
+        read.whole[4] = read.whole[0];
+        endSlips = (endSlips & ~unsigned{kNoHoursSlip}) | kShortEndSlip;
+    }
+    unsigned found = startSlips | endSlips;
+    if (!usualArrow || !blankBefore || !blankAfter) found |= kArrowSlip;
     read.negative = static_cast<std::uint8_t>((startNegative ? SubtitleTimes::kStartNegative : 0) |
                                               (endNegative ? SubtitleTimes::kEndNegative : 0));
     times = read;

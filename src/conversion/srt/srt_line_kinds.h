@@ -69,9 +69,6 @@ inline bool IsCounterLine(std::string_view line) {
     return true;
 }
 
-// How a time line by content was written, where it is not the usual
-// "HH:MM:SS,mmm --> HH:MM:SS,mmm": one bit per kind of slip, each read as
-// what it surely means.
 // The number a counter line writes; UINT64_MAX for one of more than 19
 // digits (any 19 fit). Asked of every record's counter, so no division.
 inline std::uint64_t CounterValue(std::string_view line) {
@@ -85,6 +82,9 @@ inline std::uint64_t CounterValue(std::string_view line) {
     return value;
 }
 
+// How a time line by content was written, where it is not the usual
+// "HH:MM:SS,mmm --> HH:MM:SS,mmm": one bit per kind of slip, each read as
+// what it surely means.
 enum TimeSlip : unsigned {
     kArrowSlip = 1,         // an arrow other than "-->" between blanks ("->", "- >", "-->" without spaces)
     kSeparatorSlip = 2,     // ".", ";" or ":" before the milliseconds
@@ -92,8 +92,10 @@ enum TimeSlip : unsigned {
     kNoHoursSlip = 8,       // minutes and seconds only
     kNoMillisecondsSlip = 16,
     kLetterOSlip = 32,      // the letter O in place of a digit 0
+    kSpaceSlip = 64,        // blanks after a separator ("00: 00: 01,000")
+    kShortEndSlip = 128,    // an end without the hours its start has ("00:03:20 --> 03:22")
 };
-inline constexpr unsigned kTimeSlipKinds = 6;
+inline constexpr unsigned kTimeSlipKinds = 8;
 
 enum class TimeShape {
     None,        // no time line
@@ -102,18 +104,18 @@ enum class TimeShape {
     Unreadable,  // shaped like a time line (two times and an arrow), but its times do not read
 };
 
-// A time line: two times with an arrow between them. A time is an optional
-// minus (the whole time before zero), fields of digits separated by ":",
-// then optionally ",", "." or ";" and the milliseconds. With that part,
-// three fields are hours, minutes and seconds, two are minutes and
-// seconds; without it, four fields end in the milliseconds and three are
-// hours, minutes and seconds. Up to three digits of milliseconds are the
-// milliseconds as written (",08" is 8); more are a finer fraction, of
-// which the whole milliseconds are kept (",4567" is 456). The arrow is one
-// or more "-" with blanks among them, then ">". Blanks may stand around
-// the line and the arrow; what follows the end time after a blank is
-// ignored. The letter O (either case) may stand for a digit 0. The times
-// are stored for Usual and Other only, with the slips for Other.
+// A time line: two times with an arrow (time_arrow.h) between them and
+// nothing else. A time is an optional minus (the whole time before zero),
+// two or three fields of digits separated by ":" (minutes and seconds, or
+// hours, minutes and seconds), then optionally ",", "." or ";" and the
+// milliseconds; or four fields, of which the last are the milliseconds.
+// Blanks may follow each separator. Up to three digits of milliseconds are
+// the milliseconds as written (",08" is 8); more are a finer fraction, of
+// which the whole milliseconds are kept (",4567" is 456). An end with
+// fewer fields than its start takes the start's hours. Blanks may stand
+// around the line and the arrow; what follows the end time after a blank
+// is ignored. The letter O (either case) may stand for a digit 0. The
+// times are stored for Usual and Other only, with the slips for Other.
 TimeShape ReadTimeLineByContent(std::string_view line, SubtitleTimes& times, unsigned& slips);
 // Whether the line is a time line, read or not: never a text line.
 inline bool IsTimeLineByContent(std::string_view line) {
@@ -125,18 +127,23 @@ inline bool IsTimeLineByContent(std::string_view line) {
 // Whether a line whose first character that is not a space or tab, at
 // `at`, is neither a digit nor blank may yet be a time line: one of a
 // time before zero, or with a digit 0 mistyped as O ("-00:", "O0:",
-// "OO:"), and with a ">" of an arrow somewhere.
-bool HoldsArrowHead(std::string_view line);
+// "OO:"), and with an arrow somewhere.
+bool HoldsArrow(std::string_view line);
 inline bool MayStartOddTime(std::string_view line, std::size_t at) {
     const char c = line[at];
     if (c != '-' && c != 'O' && c != 'o') return false;
     const char next = at + 1 < line.size() ? line[at + 1] : ' ';
-    return (IsDigit(next) || next == 'O' || next == 'o' || next == ':') && HoldsArrowHead(line);
+    return (IsDigit(next) || next == 'O' || next == 'o' || next == ':') && HoldsArrow(line);
 }
+
+// The UTF-8 byte-order mark, which at the start of a line after the first
+// tells of another file joined to this one.
+inline constexpr std::string_view kMark = "\xEF\xBB\xBF";
+inline bool StartsWithMark(std::string_view line) { return line.starts_with(kMark); }
 
 // A line that can be nothing but text: it begins with a byte that is
 // neither white space (nor the first of a no-break space) nor a digit, and
-// is no time line written oddly.
+// is no time line written oddly nor a line after a byte-order mark.
 // Told by a table of first bytes, as it is asked of every text line: true
 // where a line that begins with the byte is text, whatever follows.
 struct PlainTextStarts {
@@ -144,7 +151,7 @@ struct PlainTextStarts {
     constexpr PlainTextStarts() : plain() {
         for (int c = 0; c < 256; ++c) {
             const char b = static_cast<char>(c);
-            plain[c] = !MayStartBlank(b) && !IsDigit(b) && b != '-' && b != 'O' && b != 'o';
+            plain[c] = !MayStartBlank(b) && !IsDigit(b) && b != '-' && b != 'O' && b != 'o' && b != kMark[0];
         }
     }
 };
@@ -152,7 +159,7 @@ inline constexpr PlainTextStarts kPlainTextStarts;
 inline bool IsPlainTextLine(std::string_view line) {
     if (line.empty()) return false;
     if (kPlainTextStarts.plain[static_cast<unsigned char>(line[0])]) return true;
-    return !MayStartBlank(line[0]) && !IsDigit(line[0]) && !MayStartOddTime(line, 0);
+    return !MayStartBlank(line[0]) && !IsDigit(line[0]) && !MayStartOddTime(line, 0) && !StartsWithMark(line);
 }
 
 // Whether the line could be a counter or a time line at all: its first
