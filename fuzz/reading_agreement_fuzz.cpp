@@ -27,9 +27,10 @@ constexpr float kRates[5] = {23.976f, 24.0f, 25.0f, 29.97f, 30.0f};
 
 class CountingNotes : public ReadingNotes {
 public:
-    void Note(ReadingNote, std::int64_t line, std::string_view) override {
+    void Note(ReadingNote note, std::int64_t line, std::string_view) override {
         FUZZ_CHECK(line >= 1);
-        ++count;
+        // A subtitle shown for no frame is no fault of the file.
+        if (KindOfNote(note) != NoteKind::FrameWarning) ++count;
     }
     int count = 0;
 };

@@ -20,7 +20,7 @@ constexpr std::int64_t kLinesBehind = 64;
 
 void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view detail) {
     const NoteKind kind = KindOfNote(note);
-    if (kind != NoteKind::Remark) notedAny_ = true;
+    if (kind != NoteKind::Remark && kind != NoteKind::FrameWarning) notedAny_ = true;
     if (check_) {
         // In the order of the lines: most come in order, and go last.
         const auto at = std::upper_bound(places_.begin(), places_.end(), line,
@@ -41,7 +41,7 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
         outOfStepTold_ = true;
         return Warn(line, DescribeNote(note, detail) + "; without --strict it is read by content");
     }
-    if (kind == NoteKind::Warning) return Warn(line, DescribeNote(note, detail));
+    if (kind == NoteKind::Warning || kind == NoteKind::FrameWarning) return Warn(line, DescribeNote(note, detail));
     if (kind == NoteKind::CountedWarning || verbose_) Counted(note, line, detail);
 }
 

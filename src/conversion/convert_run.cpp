@@ -96,6 +96,7 @@ private:
     }
     [[gnu::noinline]] bool KeepsOtherTimes(const SubtitleTimes& times);
     void NoteTimes(const SubtitleTimes& times);
+    [[gnu::noinline]] void NoteFramesNotAfterStart();
     template <ReadingLoop R>
     bool LinePadded(bool paddedByContent) const;
     // The lines of the reading by content, read straight into where the
@@ -265,8 +266,11 @@ TextReader::Result RecordRun::NextRecord() {
             const SubtitleTimes* times = nullptr;
             TextReader::Result read = content_->NextRecord(RecordLines{this}, times, contentLine_);
             if (read != TextReader::Result::Line) return read;
-            if (timesAsRead_ ? KeepsFramesOf(*times) : KeepsOtherTimes(*times)) [[likely]]
+            if (timesAsRead_ ? KeepsFramesOf(*times) : KeepsOtherTimes(*times)) [[likely]] {
+                if (endFrame_ == startFrame_) [[unlikely]]
+                    NoteFramesNotAfterStart();
                 return read;
+            }
             ++subtitlesSkipped_;
             read = SkipText<R>();
             if (read != TextReader::Result::End) return read;
@@ -295,6 +299,14 @@ TextReader::Result RecordRun::NextRecord() {
             if (read != TextReader::Result::End) return read;
         }
     }
+}
+
+// A subtitle shown for no frame: it ends on the frame it starts. (One that
+// ends before it starts is told by the remarks on its times.)
+void RecordRun::NoteFramesNotAfterStart() {
+    if (options_.notes)
+        options_.notes->Note(ReadingNote::EndsOnStartFrame, content_->TimeLineNumber(),
+                             "{" + std::to_string(startFrame_) + "}{" + std::to_string(endFrame_) + "}");
 }
 
 // The rest of a record's text, read and not written; End after it.

@@ -151,6 +151,9 @@ TEST(ReadingByContent, CausesOfRealFilesReadRight) {
          "10: time with spaces after its separators, read without them\n"
          "14: time line with an arrow other than ' --> ', read as one\n"
          "18: time line with an arrow other than ' --> ', read as one\n"},
+        {"a subtitle that ends on the frame it starts", "1\n00:10:00,000 --> 00:10:00,040\nA\n",
+         "{15000}{15000}A\r\n",
+         "2: subtitle ends on the frame it starts ({15000}{15000}), shown for no frame; written as it is\n"},
         {"an end with fewer fields than its start takes the start's hours",
          "1\n01:03:20 --> 03:22\nA\n", "{95000}{95050}A\r\n",
          "2: time without milliseconds, read as 0 milliseconds\n"

@@ -1,6 +1,7 @@
 #include "srt/reading_notes.h"
 
 NoteKind KindOfNote(ReadingNote note) {
+    if (note == ReadingNote::EndsOnStartFrame) return NoteKind::FrameWarning;
     if (note <= ReadingNote::EndsOnStartFrame || note == ReadingNote::PositionOutOfStep) return NoteKind::Warning;
     if (note <= ReadingNote::NulInText) return NoteKind::CountedWarning;
     if (note <= ReadingNote::InvalidSequence) return NoteKind::Repair;
@@ -23,7 +24,7 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
                    "the text";
         case ReadingNote::TimeLineKeptAsText: return "time line does not read; kept in the text";
         case ReadingNote::EndsOnStartFrame:
-            return "subtitle's end frame is not after its start frame (" + more + "); written as it is";
+            return "subtitle ends on the frame it starts (" + more + "), shown for no frame; written as it is";
         case ReadingNote::ArrowSlip: return "time line with an arrow other than ' --> ', read as one";
         case ReadingNote::SeparatorSlip: return "time with '.', ';' or ':' before the milliseconds, read as ','";
         case ReadingNote::WidthSlip:

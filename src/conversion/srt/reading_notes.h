@@ -27,7 +27,7 @@ enum class ReadingNote {
     MovedBeyondLastFrame,  // moved beyond the last frame number, skipped (detail: how many)
     NumberKeptAsText,    // a number right before a time line, not the counter before it plus one: kept as text
     TimeLineKeptAsText,  // a line shaped like a time line whose times do not read, inside a text: kept there
-    EndsOnStartFrame,    // a subtitle whose end frame is not after its start frame
+    EndsOnStartFrame,    // a subtitle whose end frame is its start frame (detail: its head)
     // Slips in how a time line or a text is written, each read as it surely
     // means: one warning per kind, at its first line, with how many lines.
     ArrowSlip,           // detail: the arrow as written
@@ -64,7 +64,10 @@ enum class ReadingNote {
     PositionOutOfStep,
 };
 
-enum class NoteKind { Warning, CountedWarning, Repair, Remark };
+// A FrameWarning is about what the frames at the chosen rate make of a
+// subtitle, no fault of the file: warned in a conversion, never a reason
+// for --check to fail.
+enum class NoteKind { Warning, CountedWarning, Repair, Remark, FrameWarning };
 NoteKind KindOfNote(ReadingNote note);
 
 // How a note reads in a message, after "FILE:LINE: ".

@@ -16,7 +16,8 @@
 class LinesNoted : public ReadingNotes {
 public:
     void Note(ReadingNote note, std::int64_t line, std::string_view) override {
-        if (KindOfNote(note) != NoteKind::Remark) lines.push_back(line);
+        const NoteKind kind = KindOfNote(note);
+        if (kind != NoteKind::Remark && kind != NoteKind::FrameWarning) lines.push_back(line);
     }
     std::vector<std::int64_t> lines;
 };

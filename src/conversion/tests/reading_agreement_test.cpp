@@ -17,6 +17,8 @@ namespace {
 class CountingNotes : public ReadingNotes {
 public:
     void Note(ReadingNote note, std::int64_t line, std::string_view detail) override {
+        // A subtitle shown for no frame is no fault of the file.
+        if (KindOfNote(note) == NoteKind::FrameWarning) return;
         if (told.empty()) told = std::to_string(line) + ": " + DescribeNote(note, detail);
         ++count;
     }
