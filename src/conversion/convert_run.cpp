@@ -351,9 +351,9 @@ bool RecordRun::KeepsMovedTimeLine() {
     const TimeFields f = times_.Fields();
     auto milliseconds = [&f](int at) {
         const double total = ((double{f[at]} * 60 + f[at + 1]) * 60 + f[at + 2]) * 1000 + f[at + 3];
-        if (std::isnan(total)) return 2 * kFarthestMovedTime;  // far beyond: no frame
-        return static_cast<std::int64_t>(
-            std::llround(std::clamp(total, -2.0 * kFarthestMovedTime, 2.0 * kFarthestMovedTime)));
+        constexpr double kFarthest = static_cast<double>(kFarthestMovedTime);
+        if (std::isnan(total)) return kFarthestMovedTime;  // far beyond: no frame
+        return static_cast<std::int64_t>(std::llround(std::clamp(total, -kFarthest, kFarthest)));
     };
     return KeepsMovedFrames(milliseconds(0), milliseconds(4), lineNumber_);
 }

@@ -19,10 +19,15 @@ struct Retiming {
     float to = 1;
 };
 
-// A moved time beyond this many milliseconds either way (about 34 years) is
-// taken as this far: before zero it stays before zero, after it it is far
-// beyond the last frame number at any rate a subtitle is shown at.
-inline constexpr std::int64_t kFarthestMovedTime = std::int64_t{1} << 40;
+// A moved time beyond this many milliseconds either way (about 146 million
+// years) is taken as this far: before zero it stays before zero, after it
+// it is beyond the last frame number at any rate above 0.0000005 fps.
+// Within it every moved time is exact.
+inline constexpr std::int64_t kFarthestMovedTime = std::int64_t{1} << 62;
+// The longest time the whole fields hold (2^32 - 1 hours and a little):
+// a moved time beyond it is beyond the last frame number at any rate
+// above 0.00014 fps, and is taken so.
+inline constexpr std::int64_t kLongestFieldsTime = (std::int64_t{1} << 32) * 3600000 - 1;
 
 // The milliseconds of four whole fields (hours, minutes, seconds,
 // milliseconds), as the frame arithmetic takes them.

@@ -159,7 +159,15 @@ TEST(Retiming, MovesInWholeMillisecondsAndCarriesAsAClock) {
         {1000, {0, 25, 23.976f}, 1043},
         {3600000, {0, 25, 23.976f}, 3753754},  // 3,753,753.78 ms
         {kFarthestMovedTime, {kFarthestMovedTime}, kFarthestMovedTime},
-        {0, {-3 * kFarthestMovedTime}, -kFarthestMovedTime},
+        {0, {INT64_MIN}, -(kFarthestMovedTime - 1)},  // the shift itself held within 2^62
+        {-kFarthestMovedTime, {INT64_MIN}, -kFarthestMovedTime},
+        {kFarthestMovedTime, {INT64_MAX}, kFarthestMovedTime},
+        // Exact far beyond the old bound of 2^40 ms, in both directions of the scale.
+        {2000000000, {0, 1000, 1}, 2000000000000},
+        {2000000000000, {0, 1, 1000}, 2000000000},
+        {kFarthestMovedTime / 1000 + 1, {0, 1000, 1}, kFarthestMovedTime},
+        {kFarthestMovedTime, {0, 1, 1000}, kFarthestMovedTime / 1000 + 1},  // ...387.904 up
+        {std::int64_t{1} << 55, {0, 1000, 23.976f}, 1502702588888372043},
         {kFarthestMovedTime, {0, 1000, 1}, kFarthestMovedTime},
     };
     for (const auto& c : cases) EXPECT_EQ(MovedMilliseconds(c.ms, c.retiming), c.moved) << c.ms;
@@ -183,6 +191,19 @@ TEST(Retiming, TimesMovedBeforeZeroOrBeyondTheLastFrameAreToldOnce) {
         const Retiming ahead{kFarthestMovedTime - 5000};
         EXPECT_EQ(Converted(srt, 25, reading, &ahead, &far), "");
         EXPECT_EQ(far.told, "2: subtitles moved beyond the last frame number, skipped: 5\n");
+    }
+}
+
+// Moved far at a low rate, a time keeps every millisecond: its frames are
+// the exact ones up to the last frame number, and beyond it the subtitle
+// is skipped (the times held at 2^40 ms once gave a frame that looked right).
+TEST(Retiming, FarMovedTimesKeepTheirFrames) {
+    const std::string srt = SrtOf({{2000000000, 2000002000}, {4294967296, 4294968296}});
+    const Retiming scaled{0, 1000, 1};
+    for (RecordReading reading : {RecordReading::ByContent, RecordReading::ByPosition}) {
+        RecordingNotes notes(false);
+        EXPECT_EQ(Converted(srt, 0.5f, reading, &scaled, &notes), "{1000000000}{1000001000}line 1\r\n");
+        EXPECT_EQ(notes.told, "6: subtitles moved beyond the last frame number, skipped: 1\n");
     }
 }
 
