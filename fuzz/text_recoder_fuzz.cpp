@@ -1,8 +1,8 @@
 // The recoding of a text line from any bytes. Input: one line (up to the
 // first LF). Every way of recoding writes within its output and keeps what
-// it may keep: UTF-8 that decodes comes back from a code page as itself,
-// "?" aside, and goes there again unchanged; any bytes read as a code page
-// give one byte each in another.
+// it may keep: UTF-8 that decodes comes back from a code page (decoded as
+// an input in it is) as itself, "?" aside, and goes there again unchanged;
+// any bytes decoded from a code page give one byte each in another.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,17 +10,39 @@
 #include "microdvd/code_pages.h"
 #include "fuzz_check.h"
 #include "microdvd/text_recoder.h"
+#include "testing/memory_io.h"
+#include "text/decoding_source.h"
 #include "utf8.h"
 
 namespace {
 
 struct Recoders {
-    TextRecoder toCp1250{Utf8CodePage(), *FindCodePage("cp1250")};
-    TextRecoder fromCp1250{*FindCodePage("cp1250"), Utf8CodePage()};
-    TextRecoder toKoi8{Utf8CodePage(), *FindCodePage("KOI8-R")};
-    TextRecoder fromKoi8{*FindCodePage("KOI8-R"), Utf8CodePage()};
-    TextRecoder cp1251ToCp1250{*FindCodePage("cp1251"), *FindCodePage("cp1250")};
+    TextRecoder toCp1250{*FindCodePage("cp1250")};
+    ByteCharacters fromCp1250 = CharactersOf(*FindCodePage("cp1250"));
+    TextRecoder toKoi8{*FindCodePage("KOI8-R")};
+    ByteCharacters fromKoi8 = CharactersOf(*FindCodePage("KOI8-R"));
+    ByteCharacters fromCp1251 = CharactersOf(*FindCodePage("cp1251"));
 };
+
+// Whether text would be read as beginning with a byte-order mark, which
+// wins over the code page.
+bool BeginsAsMark(std::string_view text) {
+    const std::string_view marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", std::string_view("\0\0\xFE\xFF", 4)};
+    for (std::string_view mark : marks)
+        if (text.starts_with(mark)) return true;
+    return false;
+}
+
+// Text of a code page decoded as an input in it is.
+std::string Decoded(const ByteCharacters& page, std::string_view text) {
+    MemorySource source(std::string(text), 1 << 16);
+    DecodingSource decoding(source, DecodingSource::kLookAhead, DecodingRule::ByContent, &page);
+    std::string utf8;
+    char buffer[4096];
+    for (std::int64_t got; (got = decoding.Read(buffer, sizeof buffer)) > 0;)
+        utf8.append(buffer, static_cast<std::size_t>(got));
+    return utf8;
+}
 
 // `back` is `original` character for character, where "?" may stand for a
 // character that is not ASCII.
@@ -38,12 +60,14 @@ bool SameQuestionMarksAside(std::string_view original, std::string_view back) {
     return a == original.size() && b == back.size();
 }
 
-void Check(TextRecoder& to, TextRecoder& from, std::string_view line) {
-    std::string page, back, again;
+void Check(TextRecoder& to, const ByteCharacters& from, std::string_view line) {
+    std::string page, again;
     const TextRewrite written = to.RewriteLine(line, page);
     if (written.undecodable) return;
     FUZZ_CHECK(page.size() <= line.size());
-    FUZZ_CHECK(!from.RewriteLine(page, back).undecodable);
+    // A page's text that begins as a byte-order mark would be read as one.
+    if (BeginsAsMark(page)) return;
+    const std::string back = Decoded(from, page);
     FUZZ_CHECK(SameQuestionMarksAside(line, back));
     // What came back is all in the code page: it goes there unchanged.
     const TextRewrite rewritten = to.RewriteLine(back, again);
@@ -58,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line = line.substr(0, line.find('\n'));
     Check(recoders.toCp1250, recoders.fromCp1250, line);
     Check(recoders.toKoi8, recoders.fromKoi8, line);
-    // Any bytes are text of an 8-bit code page.
+    // Any bytes are text of an 8-bit code page (unless they begin as a mark).
     std::string cp1250;
-    FUZZ_CHECK(!recoders.cp1251ToCp1250.RewriteLine(line, cp1250).undecodable);
-    FUZZ_CHECK(cp1250.size() == line.size());
+    if (!BeginsAsMark(line)) {
+        FUZZ_CHECK(!recoders.toCp1250.RewriteLine(Decoded(recoders.fromCp1251, line), cp1250).undecodable);
+        FUZZ_CHECK(cp1250.size() == line.size());
+    }
     return 0;
 }

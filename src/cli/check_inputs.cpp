@@ -22,8 +22,8 @@ void OpeningFailed(const std::string& name, const std::string& reason) {
 
 // One reading of the INPUT into `report`; false, told, when it could not
 // be read to its end.
-bool ReadInto(const RunFile& input, const std::string& name, RecordReading reading, ReadingReport& report,
-              bool& subtitleFound) {
+bool ReadInto(const RunFile& input, const std::string& name, RecordReading reading, const ByteCharacters* codePage,
+              ReadingReport& report, bool& subtitleFound) {
     RawFile file;
     if (!input.OpenIn(file, RawFile::Mode::Read)) {
         OpeningFailed(name, file.ErrorText());
@@ -31,6 +31,7 @@ bool ReadInto(const RunFile& input, const std::string& name, RecordReading readi
     }
     RunOptions options;
     options.reading = reading;
+    options.inputCodePage = codePage;
     options.notes = &report;
     DiscardingSink sink;
     NoSecondPart noSecondPart;
@@ -46,7 +47,7 @@ bool ReadInto(const RunFile& input, const std::string& name, RecordReading readi
     return end == RunEnd::Converted || end == RunEnd::NoSubtitle;
 }
 
-bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) {
+bool CheckInput(const RunFile& input, bool strict, const ByteCharacters* codePage, const ClosedStreams& closed) {
     const std::string name = ShownName(input);
     if (closed.Missing(input)) {
         OpeningFailed(name, std::strerror(EBADF));
@@ -54,11 +55,12 @@ bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) 
     }
     ReadingReport report = ReadingReport::ForCheck(name);
     bool subtitleFound = true;
-    bool read = ReadInto(input, name, RecordReading::ByContent, report, subtitleFound);
+    bool read = ReadInto(input, name, RecordReading::ByContent, codePage, report, subtitleFound);
     // The places of the reading by content first, then those of the reading
     // by position. The standard input can be read only once.
     report.Finish();
-    if (read && strict && !input.IsStandardStream()) read = ReadInto(input, name, RecordReading::ByPosition, report, subtitleFound);
+    if (read && strict && !input.IsStandardStream())
+        read = ReadInto(input, name, RecordReading::ByPosition, codePage, report, subtitleFound);
     report.Finish();
     if (!subtitleFound) std::printf("%s: %s\n", name.c_str(), kNoSubtitleFound);
     std::fflush(stdout);
@@ -67,9 +69,9 @@ bool CheckInput(const RunFile& input, bool strict, const ClosedStreams& closed) 
 
 }  // namespace
 
-int CheckInputs(const CliOptions& options, const ClosedStreams& closed) {
+int CheckInputs(const CliOptions& options, const ByteCharacters* inputCodePage, const ClosedStreams& closed) {
     bool allWellFormed = true;
     for (const std::string& input : options.inputs)
-        if (!CheckInput(InputNamed(input), options.strict, closed)) allWellFormed = false;
+        if (!CheckInput(InputNamed(input), options.strict, inputCodePage, closed)) allWellFormed = false;
     return allWellFormed ? 0 : 1;
 }

@@ -174,6 +174,49 @@ TEST_F(Encodings, AnEightBitInputNeedsItsCodePageNamed) {
     EXPECT_EQ(ReadBytes(dir_.File("in.sub")), "{25}{50}fine\r\n{75}{100}?aj a k?va\r\n");
 }
 
+// ASCII text as UTF-16 units, low byte first.
+std::string Utf16LittleEndian(const std::string& ascii) {
+    std::string units;
+    for (char c : ascii) units += std::string{c, '\0'};
+    return units;
+}
+
+// The input's code page decodes it before it is read: whether a line is
+// blank is told by its characters, a byte-order mark wins over the page,
+// and a byte the page leaves undefined is warned at its line.
+TEST_F(Encodings, AnInputInACodePageIsReadAsItsCharacters) {
+    const struct {
+        const char* what;
+        std::string input;
+        const char* options;
+        std::string sub;
+        std::string err;
+    } cases[] = {
+        {"KOI8-R box lines (0xA0 is U+2550) are text, its no-break space (0x9A) is blank",
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xA0\xA0\r\nA\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\n\x9A\r\nB\r\n",
+         "--input-encoding=KOI8-R", "{25}{50}\u2550\u2550|A\r\n{75}{100}B\r\n", ""},
+        {"a UTF-16 mark wins over the code page",
+         "\xFF\xFE" + Utf16LittleEndian("1\n00:00:01,000 --> 00:00:02,000\n") + std::string("\x7D\x01\n\0", 4),
+         "--input-encoding=cp1250", "{25}{50}\u017d\r\n",
+         "in.srt:1: byte-order mark of UTF-16 (little-endian) text: read as such, not in the code page given\n"},
+        {"bytes cp1250 leaves undefined, in UTF-8 and in cp1250 out",
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\x81\x98\r\nB\x81\r\n", "--input-encoding=cp1250",
+         "{25}{50}A\uFFFD\uFFFD|B\uFFFD\r\n",
+         "in.srt:3: byte not defined in the input's code page, written as U+FFFD (2 lines)\n"},
+        {"... and into cp1250, where they are no character it lacks",
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\x81\x98\r\nB\x81\r\n", "--input-encoding=cp1250 --encoding=cp1250",
+         "{25}{50}A??|B?\r\n",
+         "in.srt:3: byte not defined in the input's code page, written as U+FFFD (2 lines)\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir_.File("in.srt"), c.input);
+        const Finished run = RunConverter(std::string(c.options) + " " + File("in.srt"));
+        EXPECT_EQ(run.status, 0) << c.what;
+        EXPECT_EQ(ReadBytes(dir_.File("in.sub")), c.sub) << c.what;
+        EXPECT_EQ(run.err, c.err.empty() ? "" : "lumetta-convert: " + dir_.File(c.err)) << c.what;
+    }
+}
+
 // Written to the standard output, which keeps whatever reached it, a long
 // input is read through first: a line that does not decode near its end
 // leaves the output empty.

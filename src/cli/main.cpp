@@ -59,7 +59,8 @@ struct Conversion {
     // Whether standard error is a terminal, asked once: no run makes it
     // another file.
     bool errorsToTerminal = false;
-    std::optional<TextRecoder> recoder;  // after the markup, when the text changes encoding
+    std::optional<TextRecoder> recoder;  // after the markup, when the output is in a code page
+    std::optional<ByteCharacters> inputCodePage;  // --input-encoding's, decoded before the reading
     std::optional<Retiming> retiming;    // --shift, --retime
     RunOptions runOptions;
 };
@@ -176,14 +177,18 @@ void ChooseRate(const CliOptions& options, Conversion& conversion) {
                            ShortestRateText(video.rate) + " fps";
 }
 
-// The text recoded (after the markup) when it is read or written in a code
-// page; UTF-8 both ways passes as it is.
+// An input in a code page is decoded into UTF-8 before it is read, and
+// the text recoded (after the markup) when it is written in a code page;
+// UTF-8 both ways passes as it is.
 void ChooseEncodings(const CliOptions& options, Conversion& conversion) {
     const CodePage& from =
         options.inputEncoding ? CommandLineCodePage(*options.inputEncoding, "--input-encoding") : Utf8CodePage();
     const CodePage& to = options.encoding ? CommandLineCodePage(*options.encoding, "--encoding") : Utf8CodePage();
-    if (from.IsUtf8() && to.IsUtf8()) return;
-    conversion.recoder.emplace(from, to, options.markup ? &conversion.markup : nullptr);
+    if (!from.IsUtf8()) {
+        conversion.inputCodePage = CharactersOf(from);
+        conversion.runOptions.inputCodePage = &*conversion.inputCodePage;
+    }
+    if (!to.IsUtf8()) conversion.recoder.emplace(to, options.markup ? &conversion.markup : nullptr);
 }
 
 int Run(const CliOptions& options, const ClosedStreams& closed) {
@@ -192,7 +197,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     ChooseEncodings(options, conversion);
     conversion.retiming = CommandLineRetiming(options.shift, options.retime);
     if (conversion.retiming) conversion.runOptions.retiming = &*conversion.retiming;
-    if (options.check) return CheckInputs(options, closed);
+    if (options.check) return CheckInputs(options, conversion.runOptions.inputCodePage, closed);
     ChooseRate(options, conversion);
     // A bad seconds text is a bad command line, found before any file is
     // touched; one that splits nothing ("", 0) is no split at all. Read
@@ -211,7 +216,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     // standard output, which keeps what reached it. (Any other single one
     // stops its own run, which leaves nothing.)
     const bool readFirst = runs.size() > 1 || runs.front().output.IsStandardStream();
-    if (readFirst && conversion.recoder && conversion.recoder->ReadsUtf8()) {
+    if (readFirst && conversion.recoder && !conversion.inputCodePage) {
         if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
             const RunFile& input = runs[undecodable->run].input;
             ReadingReport(ShownName(input), RecordReading::ByContent, false)

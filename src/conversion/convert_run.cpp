@@ -182,6 +182,10 @@ private:
     std::int64_t firstBeforeZeroLine_ = 0;
     std::int64_t firstBeyondLine_ = 0;
     DecodingSource* const decoded_;
+    // Its replacements stand for bytes that the input's code page leaves
+    // undefined, not for sequences that do not decode.
+    const bool undefinedBytes_ = decoded_ != nullptr && decoded_->Findings().encoding == TextEncoding::CodePage;
+    std::int64_t undefinedByteLine_ = 0;  // the line told last of them
     // The reading by content, and the line it gave last.
     std::optional<ContentReading<RecordLines>> content_;
     ContentLine contentLine_;
@@ -503,7 +507,12 @@ void RecordRun::AtPositionEvent(std::int64_t position) {
     while (decoded_ && decoded_->NextReplacement(at) && at < position) {
         decoded_->DropReplacement();
         const std::int64_t line = content_ ? content_->LinesRead() + 1 : 1;
-        options_.notes->Note(ReadingNote::InvalidSequence, line, {});
+        if (!undefinedBytes_) {
+            options_.notes->Note(ReadingNote::InvalidSequence, line, {});
+        } else if (line != undefinedByteLine_) {  // a warning counts lines
+            undefinedByteLine_ = line;
+            options_.notes->Note(ReadingNote::UndefinedByte, line, {});
+        }
     }
     NextEventAfterReplacements();
 }
@@ -635,7 +644,9 @@ void RecordRun::OutOfStep(const char* why) {
 // What the decoding found at the start, as notes on the first line.
 void NoteStartFindings(const InputFindings& findings, ReadingNotes* notes) {
     if (!notes) return;
-    if (findings.encoding > TextEncoding::Utf8) notes->Note(ReadingNote::Encoding, 1, EncodingName(findings.encoding));
+    if (findings.codePageSetAside) notes->Note(ReadingNote::CodePageSetAside, 1, EncodingName(findings.encoding));
+    if (findings.encoding > TextEncoding::Utf8 && findings.encoding != TextEncoding::CodePage)
+        notes->Note(ReadingNote::Encoding, 1, EncodingName(findings.encoding));
     if (findings.crOnlyLineEnds) notes->Note(ReadingNote::CrOnlyLineEnds, 1, {});
 }
 
@@ -652,14 +663,14 @@ RunEnd ConvertRecords(ByteSource& input, std::int64_t inputSize, ByteSink& first
     if (options.reading == RecordReading::ByPosition) {
         // The window's reading: UTF-16 and UTF-32 text with a mark and CR-only
         // line ends decoded, every other input byte for byte.
-        DecodingSource decoded(input, DecodingSource::kLookAhead, DecodingRule::Window);
+        DecodingSource decoded(input, DecodingSource::kLookAhead, DecodingRule::Window, options.inputCodePage);
         decoded.LookAtStart();
         RecordRun run(decoded, inputSize > 0 ? decoded.DecodedSizeOf(inputSize) : 0, firstPart, secondPart, host,
                       settings);
         return run.Run();
     }
     // By content the text is read decoded, its progress counted in decoded bytes.
-    DecodingSource decoded(input);
+    DecodingSource decoded(input, DecodingSource::kLookAhead, DecodingRule::ByContent, options.inputCodePage);
     if (options.notes) decoded.KeepReplacements();
     decoded.LookAtStart();
     NoteStartFindings(decoded.Findings(), options.notes);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/byte_characters.h"
+
 class LeftoverParts;
 class RawFile;
 class ReadingNotes;
@@ -73,6 +75,10 @@ struct RunOptions {
     // number is skipped, and the notes are told of each kind once.
     const Retiming* retiming = nullptr;
     RecordReading reading = RecordReading::ByPosition;
+    // Null: the input is Unicode (or bytes). Else the input's 8-bit code
+    // page, decoded before it is read (decoding_source.h), unless a
+    // byte-order mark says otherwise.
+    const ByteCharacters* inputCodePage = nullptr;
     // Told what the reading found (reading_notes.h); null: nothing is
     // looked for that the run does not need. By position, only the places
     // where the file's layout gets the reading out of step are told.

@@ -19,17 +19,17 @@ std::size_t FirstHighByte(std::uint64_t high) {
 
 }  // namespace
 
-TextRecoder::TextRecoder(const CodePage& from, const CodePage& to, SubtitleTextFilter* before)
-    : before_(before) {
-    if (!from.IsUtf8()) {
-        input_ = std::make_unique<SystemCodePage>(from);
-        for (int b = 0; b < 256; ++b) inputCharacters_[b] = input_->CharacterOf(static_cast<unsigned char>(b));
-    }
-    if (!to.IsUtf8()) {
-        output_ = std::make_unique<SystemCodePage>(to);
-        outputBytes_ = std::make_unique<std::int16_t[]>(kPlaneSize);
-        std::fill_n(outputBytes_.get(), kPlaneSize, kUnasked);
-    }
+ByteCharacters CharactersOf(const CodePage& page) {
+    SystemCodePage system(page);
+    ByteCharacters characters;
+    for (int b = 0; b < 256; ++b) characters[b] = system.CharacterOf(static_cast<unsigned char>(b));
+    return characters;
+}
+
+TextRecoder::TextRecoder(const CodePage& to, SubtitleTextFilter* before)
+    : before_(before), output_(std::make_unique<SystemCodePage>(to)),
+      outputBytes_(std::make_unique<std::int16_t[]>(kPlaneSize)) {
+    std::fill_n(outputBytes_.get(), kPlaneSize, kUnasked);
 }
 
 void TextRecoder::BeginSubtitle() {
@@ -45,20 +45,14 @@ TextRewrite TextRecoder::RewriteLine(std::string_view text, std::string& out) {
     return recoded;
 }
 
+// The output is put in place through a pointer, as most of its pieces are
+// a byte.
 TextRewrite TextRecoder::Recode(std::string_view text, std::string& out) {
-    if (!input_) return RecodeFrom<false>(text, out);
-    return output_ ? RecodeFrom<true>(text, out) : RecodeFrom<true, false>(text, out);
-}
-
-// One loop for the three ways, each compiled apart; the output is put in
-// place through a pointer, as most of its pieces are a byte or two.
-template <bool FromCodePage, bool ToCodePage>
-TextRewrite TextRecoder::RecodeFrom(std::string_view text, std::string& out) {
     TextRewrite result;
-    // A UTF-8 character is never shorter than its byte in a code page; a
-    // code page's byte is at most three bytes of UTF-8. Eight bytes are
-    // put where eight are left to read, so the output never runs past.
-    out.resize(ToCodePage ? text.size() : 3 * text.size());
+    // A UTF-8 character is never shorter than its byte in a code page.
+    // Eight bytes are put where eight are left to read, so the output
+    // never runs past.
+    out.resize(text.size());
     char* put = out.data();
     const char* at = text.data();
     const char* const end = at + text.size();
@@ -85,11 +79,7 @@ TextRewrite TextRecoder::RecodeFrom(std::string_view text, std::string& out) {
         // A byte that is not ASCII.
         const unsigned char lead = static_cast<unsigned char>(*at);
         char32_t c = 0;
-        if constexpr (FromCodePage) {
-            const std::int32_t decoded = inputCharacters_[lead];
-            c = decoded < 0 ? kReplacement : static_cast<char32_t>(decoded);
-            ++at;
-        } else if (lead >= 0xC2 && lead <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
+        if (lead >= 0xC2 && lead <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
             // Two bytes, the usual length for the letters of these code pages.
             c = static_cast<char32_t>((lead & 0x1F) << 6 | (at[1] & 0x3F));
             at += 2;
@@ -102,13 +92,9 @@ TextRewrite TextRecoder::RecodeFrom(std::string_view text, std::string& out) {
             }
             at += length;
         }
-        if constexpr (ToCodePage) {
-            const int byte = OutputByteOf(c);
-            if (byte < 0) ++result.replaced;
-            *put++ = byte < 0 ? kStandIn : static_cast<char>(byte);
-        } else {
-            put = PutUtf8(put, c);
-        }
+        const int byte = OutputByteOf(c);
+        if (byte < 0 && c != kReplacement) ++result.replaced;
+        *put++ = byte < 0 ? kStandIn : static_cast<char>(byte);
     }
     out.resize(static_cast<std::size_t>(put - out.data()));
     return result;

@@ -1,16 +1,16 @@
-// Subtitle text from the encoding of the input into the one of the output:
-// UTF-8 into an 8-bit code page, a code page into UTF-8, or one code page
-// into another, by way of Unicode. The frames, braces and "|" around the
-// text are ASCII, which every code page of the list writes as ASCII.
+// Subtitle text from UTF-8, as the reading gives it (an input in a code
+// page is decoded before it is read, decoding_source.h), into the output's
+// 8-bit code page. The frames, braces and "|" around the text are ASCII,
+// which every code page of the list writes as ASCII.
 //
 // Each character goes through the system's conversion (system_code_page.h)
 // the first time it is met; its byte is then kept, so that a long text
 // costs a lookup per character that is not ASCII. ASCII passes as it is.
 // A character the output's code page lacks (any beyond the Basic
 // Multilingual Plane, which no code page of the list has) is written as
-// "?" and counted; a byte the input's code page leaves undefined is read as
-// U+FFFD. Text that should be UTF-8 and does not decode makes the line
-// undecodable: nothing is guessed.
+// "?" and counted; so is U+FFFD, except that it is not counted: it stands
+// for what did not decode, which was told where it was read. Text that
+// does not decode as UTF-8 makes the line undecodable: nothing is guessed.
 #pragma once
 
 #include <cstdint>
@@ -19,21 +19,23 @@
 #include <string_view>
 
 #include "microdvd/code_pages.h"
-#include "run_options.h"  // SubtitleTextFilter
 #include "microdvd/system_code_page.h"
+#include "run_options.h"  // SubtitleTextFilter
+#include "text/byte_characters.h"
+
+// The characters of an 8-bit code page's bytes, as the system reads them,
+// for decoding an input in it. Throws CodePageUnavailable.
+ByteCharacters CharactersOf(const CodePage& page);
 
 class TextRecoder final : public SubtitleTextFilter {
 public:
-    // From `from` into `to`, which are not both UTF-8. `before`, when
-    // given, rewrites each line first (the styling codes, say). Throws
+    // From UTF-8 into `to`, an 8-bit code page. `before`, when given,
+    // rewrites each line first (the styling codes, say). Throws
     // CodePageUnavailable.
-    TextRecoder(const CodePage& from, const CodePage& to, SubtitleTextFilter* before = nullptr);
+    explicit TextRecoder(const CodePage& to, SubtitleTextFilter* before = nullptr);
 
     void BeginSubtitle() override;
     TextRewrite RewriteLine(std::string_view text, std::string& out) override;
-
-    // Whether the text is read as UTF-8, which it must then be.
-    bool ReadsUtf8() const { return !input_; }
 
     // What stands for a character the output's code page lacks.
     static constexpr char kStandIn = '?';
@@ -47,16 +49,10 @@ private:
         return known;
     }
     TextRewrite Recode(std::string_view text, std::string& out);
-    template <bool FromCodePage, bool ToCodePage = true>
-    TextRewrite RecodeFrom(std::string_view text, std::string& out);
 
     SubtitleTextFilter* const before_;
     std::string filtered_;  // a line as `before` gave it
-    // Null for UTF-8.
-    std::unique_ptr<SystemCodePage> input_;
     std::unique_ptr<SystemCodePage> output_;
-    // The input's bytes as code points (for a code page); -1 undefined.
-    std::int32_t inputCharacters_[256] = {};
     // The output's byte per code point of the Basic Multilingual Plane,
     // as the system gave it: kUnasked until the first time, -1 for none.
     static constexpr std::int16_t kUnasked = -2;

@@ -6,6 +6,8 @@
 
 #include "microdvd/code_pages.h"
 #include "microdvd/markup_filter.h"
+#include "testing/memory_io.h"
+#include "text/decoding_source.h"
 
 namespace {
 
@@ -20,11 +22,26 @@ struct Recoded {
     TextRewrite rewrite;
 };
 
+// Text of a code page as the decoding gives it to the reading: UTF-8.
+std::string Decoded(const char* from, const std::string& text) {
+    const ByteCharacters characters = CharactersOf(Page(from));
+    MemorySource source(text, 7);
+    DecodingSource decoding(source, DecodingSource::kLookAhead, DecodingRule::ByContent, &characters);
+    std::string utf8;
+    char buffer[64];
+    for (std::int64_t got; (got = decoding.Read(buffer, sizeof buffer)) > 0;)
+        utf8.append(buffer, static_cast<std::size_t>(got));
+    return utf8;
+}
+
+// From `from` (UTF-8 or a code page, decoded first) into `to`.
 Recoded Recode(const char* from, const char* to, const std::string& text) {
-    TextRecoder recoder(Page(from), Page(to));
+    const std::string utf8 = Page(from).IsUtf8() ? text : Decoded(from, text);
+    if (Page(to).IsUtf8()) return Recoded{utf8, {}};
+    TextRecoder recoder(Page(to));
     recoder.BeginSubtitle();
     Recoded result{"left over", {}};  // the recoder clears it
-    result.rewrite = recoder.RewriteLine(text, result.text);
+    result.rewrite = recoder.RewriteLine(utf8, result.text);
     return result;
 }
 
@@ -169,13 +186,19 @@ TEST_F(Recoding, ReadsACodePageIntoUtf8OrAnotherCodePage) {
     const Recoded lacking = Recode("cp1250", "cp1251", "\xE8" "aj");
     EXPECT_EQ(lacking.text, "?aj");
     EXPECT_EQ(lacking.rewrite.replaced, 1);
+    // A byte the input's page leaves undefined: U+FFFD, told where it was
+    // read, so not counted again as a character the output's page lacks.
+    EXPECT_EQ(Recode("cp1250", "UTF-8", "\x81x\x98").text, "\uFFFDx\uFFFD");
+    const Recoded undefined = Recode("cp1250", "cp1250", "\x81x");
+    EXPECT_EQ(undefined.text, "?x");
+    EXPECT_EQ(undefined.rewrite.replaced, 0);
     EXPECT_EQ(Recode("ISO-8859-2", "cp1250", "\xB9\xBE").text, "\x9A\x9E");  // š ž
 }
 
 // After the styling filter: its codes, then the text recoded.
 TEST_F(Recoding, RecodesWhatAFilterBeforeItWrites) {
     MarkupFilter markup;
-    TextRecoder recoder(Utf8CodePage(), Page("cp1250"), &markup);
+    TextRecoder recoder(Page("cp1250"), &markup);
     std::string out;
     recoder.BeginSubtitle();
     recoder.RewriteLine("<i>\u010daj", out);

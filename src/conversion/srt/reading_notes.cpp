@@ -2,7 +2,7 @@
 
 NoteKind KindOfNote(ReadingNote note) {
     if (note == ReadingNote::EndsOnStartFrame) return NoteKind::FrameWarning;
-    if (note <= ReadingNote::EndsOnStartFrame || note == ReadingNote::PositionOutOfStep) return NoteKind::Warning;
+    if (note <= ReadingNote::CodePageSetAside || note == ReadingNote::PositionOutOfStep) return NoteKind::Warning;
     if (note <= ReadingNote::NulInText) return NoteKind::CountedWarning;
     if (note <= ReadingNote::InvalidSequence) return NoteKind::Repair;
     return NoteKind::Remark;
@@ -22,6 +22,8 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
         case ReadingNote::NumberKeptAsText:
             return "number before a time line, not after a blank line nor the counter before it plus one; kept in "
                    "the text";
+        case ReadingNote::CodePageSetAside:
+            return "byte-order mark of " + more + " text: read as such, not in the code page given";
         case ReadingNote::TimeLineKeptAsText: return "time line does not read; kept in the text";
         case ReadingNote::EndsOnStartFrame:
             return "subtitle ends on the frame it starts (" + more + "), shown for no frame; written as it is";
@@ -36,7 +38,7 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
         case ReadingNote::ShortEndSlip: return "end time without the hours of its start, read with the start's hours";
         case ReadingNote::MarkInText: return "byte-order mark at the start of a line, dropped";
         case ReadingNote::UndefinedByte:
-            return "byte not defined in the input's code page (" + more + "), written as U+FFFD";
+            return "byte not defined in the input's code page, written as U+FFFD";
         case ReadingNote::NulInText: return "NUL byte in a text dropped, the text after it kept";
         case ReadingNote::LeadingBlankLines: return "blank lines before the first subtitle";
         case ReadingNote::ExtraBlankLines: return "two blank lines between subtitles";

@@ -16,8 +16,10 @@ constexpr char kLf = '\n';
 constexpr std::uint32_t kReplacement = 0xFFFD;
 // Text room for a read of `rawSize` bytes: two raw bytes give at most three
 // of UTF-8 (four give four), a held CR one more, and the units cut off by the
-// end at most two replacements.
-constexpr std::size_t TextCapacity(std::size_t rawSize) { return 1 + rawSize / 2 * 3 + 8; }
+// end at most two replacements; a byte of a code page gives at most three.
+constexpr std::size_t TextCapacity(std::size_t rawSize, bool codePage) {
+    return 1 + (codePage ? rawSize * 3 : rawSize / 2 * 3) + 8;
+}
 
 using Byte = unsigned char;
 
@@ -51,7 +53,7 @@ bool FirstLineIsUtf16(const Byte* bytes, std::size_t size, bool little) {
 }
 
 // The encoding of an input that starts with `bytes`, and the size of its mark.
-TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark, DecodingRule rule) {
+TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark, DecodingRule rule, bool codePage) {
     const struct {
         std::string_view bytes;
         TextEncoding encoding;
@@ -65,13 +67,14 @@ TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark, 
     const std::string_view start(reinterpret_cast<const char*>(bytes), size);
     const bool window = rule == DecodingRule::Window;
     for (const auto& m : marks) {
-        if (window && m.encoding == TextEncoding::Utf8) continue;
+        if (window && !codePage && m.encoding == TextEncoding::Utf8) continue;
         if (start.substr(0, m.bytes.size()) == m.bytes) {
             mark = m.bytes.size();
             return m.encoding;
         }
     }
     mark = 0;
+    if (codePage) return TextEncoding::CodePage;
     if (window) return TextEncoding::Bytes;
     if (FirstLineIsUtf16(bytes, size, true)) return TextEncoding::Utf16LittleEndian;
     if (FirstLineIsUtf16(bytes, size, false)) return TextEncoding::Utf16BigEndian;
@@ -108,12 +111,14 @@ const char* EncodingName(TextEncoding encoding) {
     case TextEncoding::Utf16BigEndian: return "UTF-16 (big-endian)";
     case TextEncoding::Utf32LittleEndian: return "UTF-32 (little-endian)";
     case TextEncoding::Utf32BigEndian: return "UTF-32 (big-endian)";
+    case TextEncoding::CodePage: return "the code page given";
     }
     return "?";
 }
 
-DecodingSource::DecodingSource(ByteSource& raw, std::size_t lookAhead, DecodingRule rule)
-    : source_(raw), lookAhead_(std::max<std::size_t>(lookAhead, 4)), rule_(rule) {}
+DecodingSource::DecodingSource(ByteSource& raw, std::size_t lookAhead, DecodingRule rule,
+                               const ByteCharacters* codePage)
+    : source_(raw), lookAhead_(std::max<std::size_t>(lookAhead, 4)), rule_(rule), codePage_(codePage) {}
 
 std::int64_t DecodingSource::DecodedSizeOf(std::int64_t rawSize) const {
     switch (findings_.encoding) {
@@ -132,18 +137,21 @@ void DecodingSource::LookAtStart() {
     while (rawEnd_ < lookAhead_ && !ended_ && !failed_) ReadRaw();
 
     std::size_t mark = 0;
-    findings_.encoding = EncodingOf(reinterpret_cast<const Byte*>(raw_.get()), rawEnd_, mark, rule_);
+    findings_.encoding =
+        EncodingOf(reinterpret_cast<const Byte*>(raw_.get()), rawEnd_, mark, rule_, codePage_ != nullptr);
     findings_.byteOrderMark = mark > 0;
+    findings_.codePageSetAside = codePage_ != nullptr && mark > 0;
     rawBegin_ = mark;
+    const std::size_t capacity = TextCapacity(lookAhead_, findings_.encoding == TextEncoding::CodePage);
 
     if (Decodes()) {
-        text_.reset(new char[TextCapacity(lookAhead_)]);
+        text_.reset(new char[capacity]);
         Convert();
         findings_.crOnlyLineEnds = LinesEndInCr(text_.get(), textEnd_, ended_, rule_);
     } else {
         findings_.crOnlyLineEnds = LinesEndInCr(raw_.get() + rawBegin_, rawEnd_ - rawBegin_, ended_, rule_);
         if (findings_.crOnlyLineEnds) {
-            text_.reset(new char[TextCapacity(lookAhead_)]);
+            text_.reset(new char[capacity]);
             Convert();
         }
     }
@@ -212,11 +220,7 @@ void DecodingSource::Convert() {
     const Byte* p = reinterpret_cast<const Byte*>(raw_.get()) + rawBegin_;
     const Byte* const end = reinterpret_cast<const Byte*>(raw_.get()) + rawEnd_;
     char* out = text_.get() + textEnd_;
-    auto replace = [&] {
-        if (keepReplacements_) replacementsAt_.push_back(textStart_ + (out - text_.get()));
-        out = PutUtf8(out, kReplacement);
-        ++findings_.invalidSequences;
-    };
+    auto replace = [&] { out = PutReplacement(out); };
     const TextEncoding encoding = findings_.encoding;
     if (encoding == TextEncoding::Utf16LittleEndian || encoding == TextEncoding::Utf16BigEndian) {
         const bool little = encoding == TextEncoding::Utf16LittleEndian;
@@ -254,6 +258,8 @@ void DecodingSource::Convert() {
                 out = PutUtf8(out, c);
             }
         }
+    } else if (encoding == TextEncoding::CodePage) {
+        out = ConvertCodePage(p, end, out);
     } else {  // bytes whose line ends are translated
         std::memcpy(out, p, static_cast<std::size_t>(end - p));
         out += end - p;
@@ -265,6 +271,31 @@ void DecodingSource::Convert() {
     }
     rawBegin_ = static_cast<std::size_t>(p - reinterpret_cast<const Byte*>(raw_.get()));
     textEnd_ = static_cast<std::size_t>(out - text_.get());
+}
+
+// Each byte through the code page's table: ASCII as it is (every page of
+// the list keeps it), the rest as UTF-8, an undefined byte as U+FFFD.
+char* DecodingSource::ConvertCodePage(const Byte*& p, const Byte* end, char* out) {
+    const ByteCharacters& characters = *codePage_;
+    for (; p != end; ++p) {
+        const std::int32_t c = characters[*p];
+        if (c >= 0 && c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c >= 0) {
+            out = PutUtf8(out, static_cast<std::uint32_t>(c));
+        } else {
+            out = PutReplacement(out);
+        }
+    }
+    return out;
+}
+
+// U+FFFD in place of what does not decode, counted, and its place kept
+// when asked for.
+char* DecodingSource::PutReplacement(char* out) {
+    if (keepReplacements_) replacementsAt_.push_back(textStart_ + (out - text_.get()));
+    ++findings_.invalidSequences;
+    return PutUtf8(out, kReplacement);
 }
 
 void DecodingSource::TranslateLoneCrs() {

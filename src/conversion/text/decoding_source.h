@@ -1,7 +1,8 @@
 // The bytes of an input file as the text reader expects them: UTF-16 and
-// UTF-32 text decoded into UTF-8, a byte-order mark dropped, and lone CRs
-// made line ends in a file whose lines end in CR alone. Every other input
-// passes byte for byte.
+// UTF-32 text decoded into UTF-8, and so is the text of an 8-bit code page
+// when one is given; a byte-order mark dropped, and lone CRs made line ends
+// in a file whose lines end in CR alone. Every other input passes byte for
+// byte.
 //
 // The first Read looks at the start of the input before it hands anything
 // out: up to the look-ahead (kLookAhead bytes unless told) is read ahead and
@@ -13,6 +14,10 @@
 //   FF FE         UTF-16 little-endian
 //   FE FF         UTF-16 big-endian
 //   EF BB BF      UTF-8: the mark is dropped, the rest passes as it is
+// A mark wins over a code page given for the input (Findings tell that the
+// code page was set aside). Without a mark, the text of a code page given
+// is decoded through its table; a byte the page leaves undefined becomes
+// U+FFFD, counted as the invalid sequences are.
 // Without a mark, UTF-16 is known by its first line. The 16-bit units from
 // the start up to the first line end (an LF or CR unit) after a character,
 // or the first kSniffUnits units if no line end comes sooner (no more than
@@ -48,9 +53,19 @@
 #include <deque>
 #include <memory>
 
+#include "text/byte_characters.h"
 #include "text/byte_io.h"
 
-enum class TextEncoding { Bytes, Utf8, Utf16LittleEndian, Utf16BigEndian, Utf32LittleEndian, Utf32BigEndian };
+enum class TextEncoding {
+    Bytes,
+    Utf8,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Utf32LittleEndian,
+    Utf32BigEndian,
+    CodePage,  // the 8-bit code page given
+};
+
 
 enum class DecodingRule { ByContent, Window };
 
@@ -61,6 +76,7 @@ struct InputFindings {
     // Bytes: passed byte for byte (UTF-8 without a mark, the 8-bit code pages).
     TextEncoding encoding = TextEncoding::Bytes;
     bool byteOrderMark = false;         // a mark was found and dropped (a UTF-8 one too)
+    bool codePageSetAside = false;      // a code page was given, but the mark won
     bool crOnlyLineEnds = false;        // lone CRs were taken as line ends
     std::int64_t invalidSequences = 0;  // replaced by U+FFFD, so far
 };
@@ -70,9 +86,10 @@ public:
     static constexpr std::size_t kLookAhead = 1 << 16;
     static constexpr std::size_t kSniffUnits = 256;
 
-    // Reads `raw`, looking `lookAhead` bytes ahead (at least 4) and at most that much at a time.
+    // Reads `raw`, looking `lookAhead` bytes ahead (at least 4) and at most
+    // that much at a time; `codePage`, when given, the input's own.
     explicit DecodingSource(ByteSource& raw, std::size_t lookAhead = kLookAhead,
-                            DecodingRule rule = DecodingRule::ByContent);
+                            DecodingRule rule = DecodingRule::ByContent, const ByteCharacters* codePage = nullptr);
     DecodingSource(const DecodingSource&) = delete;
     DecodingSource& operator=(const DecodingSource&) = delete;
 
@@ -109,6 +126,8 @@ private:
     bool Buffered() const { return Decodes() || findings_.crOnlyLineEnds; }
     void ReadRaw();            // once into raw_ after what it holds
     void Convert();            // raw_ into text_, as far as whole units go
+    char* ConvertCodePage(const unsigned char*& p, const unsigned char* end, char* out);
+    char* PutReplacement(char* out);
     void TranslateLoneCrs();   // in text_, holding back a CR at its end
     bool Refill();             // text_ from the next raw bytes; false when none came
     void Serve(const char* data, std::size_t size) { next_ = data; left_ = size; }
@@ -116,6 +135,7 @@ private:
     ByteSource& source_;
     const std::size_t lookAhead_;
     const DecodingRule rule_;
+    const ByteCharacters* const codePage_;
     InputFindings findings_;
     bool started_ = false;
     bool ended_ = false;   // the raw source gave 0
