@@ -2,7 +2,9 @@
 // with --strict, and what it tells about a file on the way, or with --check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "testing/memory_io.h"
 #include "run_converter.h"
@@ -31,15 +33,15 @@ TEST(LumettaConvertReading, ByContentUnlessStrict) {
     EXPECT_EQ(ReadBytes(dir.File("odd.sub")), kOddFileSub);
     const std::string slip =
         "lumetta-convert: " + in + ":8: time with '.', ';' or ':' before the milliseconds, read as ','\n";
-    EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
-                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" + slip);
+    // The warnings in the order of their lines, the slip's with the others.
+    const std::string warnings = "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n" +
+                                 slip + "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n";
+    EXPECT_EQ(run.err, warnings);
 
     // -v: each repair once, at its first line, with how many times.
     run = RunConverter("-v " + Quoted(in));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "lumetta-convert: " + in + ":7: line before the time line skipped: Subtitles\n"
-                       "lumetta-convert: " + in + ":15: no time line for this subtitle; skipped\n" + slip +
-                       in + ":5: two blank lines between subtitles (2 times)\n" +
+    EXPECT_EQ(run.err, warnings + in + ":5: two blank lines between subtitles (2 times)\n" +
                        in + ":10: blank line holding spaces or tabs\n" +
                        in + ":11: subtitle without a counter line\n" +
                        in + ": 25 fps -> " + dir.File("odd.sub") + "\n");
@@ -56,6 +58,26 @@ TEST(LumettaConvertReading, ByContentUnlessStrict) {
     // A well-formed file draws no warning.
     WriteBytes(in, "1\n00:00:01,000 --> 00:00:02,000\nA\n");
     EXPECT_EQ(RunConverter("--strict " + Quoted(in)).err, "");
+}
+
+// Many warnings: every one is printed, in the order of their lines, the
+// slips' among them.
+TEST(LumettaConvertReading, ManyWarningsAllInTheOrderOfTheirLines) {
+    TempDir dir;
+    const std::string in = dir.File("many.srt");
+    std::string srt = "1\n00:00:01.000 --> 00:00:02,000\nA\n\n";
+    for (int i = 0; i < 5000; ++i) srt += "2\n00:00:0x,000 --> 00:00:05,000\nX\n\n";  // each skipped
+    srt += "3\n00:00:03,000 --> 00:00:04,000\nB\n00:00:0x,000 --> 00:00:05,000\n";
+    WriteBytes(in, srt);
+    const Finished run = RunConverter(Quoted(in));
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::int64_t> lines;
+    for (std::size_t at = 0; (at = run.err.find(in + ":", at)) != std::string::npos; at += in.size())
+        lines.push_back(std::stoll(run.err.substr(at + in.size() + 1)));
+    ASSERT_EQ(lines.size(), 5002u) << run.err.substr(0, 500);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(lines.front(), 2);  // the slip, at its first line
+    EXPECT_EQ(lines.back(), 20008);  // a time line that does not read, kept in the text
 }
 
 TEST(LumettaConvertReading, InputWithoutSubtitleLeavesNothing) {

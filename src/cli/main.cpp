@@ -219,8 +219,9 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     if (readFirst && conversion.recoder && !conversion.inputCodePage) {
         if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
             const RunFile& input = runs[undecodable->run].input;
-            ReadingReport(ShownName(input), RecordReading::ByContent, false)
-                .Note(ReadingNote::TextUndecodable, undecodable->line, {});
+            ReadingReport report(ShownName(input), RecordReading::ByContent, false);
+            report.Note(ReadingNote::TextUndecodable, undecodable->line, {});
+            report.Finish();
             RefuseNotUnicode(input.Name());
             return 2;
         }

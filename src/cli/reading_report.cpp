@@ -41,8 +41,22 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
         outOfStepTold_ = true;
         return Warn(line, DescribeNote(note, detail) + "; without --strict it is read by content");
     }
-    if (kind == NoteKind::Warning || kind == NoteKind::FrameWarning) return Warn(line, DescribeNote(note, detail));
+    if (kind == NoteKind::Warning || kind == NoteKind::FrameWarning) return Pending(note, line, detail);
     if (kind == NoteKind::CountedWarning || verbose_) Counted(note, line, detail);
+}
+
+// A warning of its own, printed with the others in the order of their
+// lines once the reading is done. Only a file with more than 65,536 of
+// them (some 6 MB kept) has its earliest printed before, then ahead of
+// the kinds of slip, whose counts are known at the end alone.
+void ReadingReport::Pending(ReadingNote note, std::int64_t line, std::string_view detail) {
+    constexpr std::size_t kMostPending = 1 << 16;
+    pending_.push_back(Place{line, DescribeNote(note, detail), note, 1});
+    if (pending_.size() < kMostPending) return;
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Place& a, const Place& b) { return a.line < b.line; });
+    const auto half = pending_.begin() + static_cast<std::ptrdiff_t>(kMostPending / 2);
+    for (auto p = pending_.begin(); p != half; ++p) Warn(p->line, p->text);
+    pending_.erase(pending_.begin(), half);
 }
 
 void ReadingReport::Warn(std::int64_t line, const std::string& text) {
@@ -69,6 +83,8 @@ void ReadingReport::PrintChecked(std::size_t count) {
 }
 
 void ReadingReport::Finish() {
+    places_.insert(places_.end(), pending_.begin(), pending_.end());
+    pending_.clear();
     std::stable_sort(places_.begin(), places_.end(),
                      [](const Place& a, const Place& b) { return a.line < b.line; });
     if (check_) {
@@ -76,10 +92,14 @@ void ReadingReport::Finish() {
         std::fflush(stdout);
         return;
     }
-    // The slips first, as warnings; then, under -v, the repairs.
+    // The warnings in the order of their lines, each kind of slip once
+    // with its count; then, under -v, the repairs.
     for (bool warnings : {true, false}) {
         for (const Place& place : places_) {
-            if ((KindOfNote(place.note) == NoteKind::CountedWarning) != warnings) continue;
+            const NoteKind kind = KindOfNote(place.note);
+            const bool warning =
+                kind == NoteKind::Warning || kind == NoteKind::FrameWarning || kind == NoteKind::CountedWarning;
+            if (warning != warnings) continue;
             const std::string where = PlaceName(name_, place.line);
             const char* prefix = warnings ? kProgram : "";
             const char* colon = warnings ? ": " : "";

@@ -1,7 +1,7 @@
 // How lumetta-convert tells what the reading of one INPUT found: warnings
-// as they come, each kind of slip once with how many lines had it, the
-// repairs under -v, and for --check every place where the file is not
-// well formed, as the reading finds them.
+// in the order of their lines, each kind of slip once with how many lines
+// had it, the repairs under -v, and for --check every place where the file
+// is not well formed, as the reading finds them.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 class ReadingReport : public ReadingNotes {
 public:
     // For a conversion that reads as `reading` says: by content, warnings
-    // at once and the repairs listed at the end under -v; by position
+    // and the repairs under -v listed at the end (Finish); by position
     // (--strict), the first place where it gets out of step. `name` as
     // messages name the INPUT; `beforeWarning` clears the way for a warning
     // on standard error (a progress bar).
@@ -60,10 +60,13 @@ private:
     bool outOfStepTold_ = false;
     void PrintChecked(std::size_t count);
     void Counted(ReadingNote note, std::int64_t line, std::string_view detail);
+    void Pending(ReadingNote note, std::int64_t line, std::string_view detail);
 
     // --check: the places of the last few lines, printed in the order of
     // their lines once the reading is past them. By content: the first place
     // of each kind of slip or repair, counted.
     std::vector<Place> places_;
     std::int64_t furthestLine_ = 0;
+    // By content, the warnings of their own not yet printed.
+    std::vector<Place> pending_;
 };
