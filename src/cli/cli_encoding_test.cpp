@@ -198,7 +198,7 @@ TEST_F(Encodings, AnInputInACodePageIsReadAsItsCharacters) {
         {"a UTF-16 mark wins over the code page",
          "\xFF\xFE" + Utf16LittleEndian("1\n00:00:01,000 --> 00:00:02,000\n") + std::string("\x7D\x01\n\0", 4),
          "--input-encoding=cp1250", "{25}{50}\u017d\r\n",
-         "in.srt:1: byte-order mark of UTF-16 (little-endian) text: read as such, not in the code page given\n"},
+         "in.srt:1: UTF-16 (little-endian) text: read as such, not in the code page given\n"},
         {"bytes cp1250 leaves undefined, in UTF-8 and in cp1250 out",
          "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\x81\x98\r\nB\x81\r\n", "--input-encoding=cp1250",
          "{25}{50}A\uFFFD\uFFFD|B\uFFFD\r\n",

@@ -179,7 +179,7 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
         {"-r 25x", 2, "'25x'" + notRate, ""},
         {"-r .5", 0,
          "lumetta-convert: " + dir.File("a.srt") +
-             ":6: subtitle ends on the frame it starts ({5}{5}), shown for no frame; written as it is\n",
+             ":6: subtitle ends on or before the frame it starts ({5}{5}), shown for no frame; written as it is\n",
          "{0}{1}A\r\n{5}{5}B\r\n"},
         {"-r 12.5", 0, "", "{12}{25}A\r\n{125}{137}B\r\n"},
         {"-r 1e1", 0, "", "{10}{20}A\r\n{100}{110}B\r\n"},

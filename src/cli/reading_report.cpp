@@ -22,6 +22,8 @@ void ReadingReport::Note(ReadingNote note, std::int64_t line, std::string_view d
     const NoteKind kind = KindOfNote(note);
     if (kind != NoteKind::Remark && kind != NoteKind::FrameWarning) notedAny_ = true;
     if (check_) {
+        // Well formed or not, whatever the frames at a rate make of it.
+        if (kind == NoteKind::FrameWarning) return;
         // In the order of the lines: most come in order, and go last.
         const auto at = std::upper_bound(places_.begin(), places_.end(), line,
                                          [](std::int64_t l, const Place& p) { return l < p.line; });

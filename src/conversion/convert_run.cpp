@@ -271,7 +271,7 @@ TextReader::Result RecordRun::NextRecord() {
             TextReader::Result read = content_->NextRecord(RecordLines{this}, times, contentLine_);
             if (read != TextReader::Result::Line) return read;
             if (timesAsRead_ ? KeepsFramesOf(*times) : KeepsOtherTimes(*times)) [[likely]] {
-                if (endFrame_ == startFrame_) [[unlikely]]
+                if (endFrame_ <= startFrame_) [[unlikely]]
                     NoteFramesNotAfterStart();
                 return read;
             }
@@ -305,8 +305,7 @@ TextReader::Result RecordRun::NextRecord() {
     }
 }
 
-// A subtitle shown for no frame: it ends on the frame it starts. (One that
-// ends before it starts is told by the remarks on its times.)
+// A subtitle shown for no frame: its end frame is not after its start.
 void RecordRun::NoteFramesNotAfterStart() {
     if (options_.notes)
         options_.notes->Note(ReadingNote::EndsOnStartFrame, content_->TimeLineNumber(),
@@ -599,9 +598,12 @@ inline void RecordRun::WriteText(std::string_view text, bool padded) {
 void RecordRun::WriteFilteredText(std::string_view text) {
     const TextRewrite rewrite = textFilter_->RewriteLine(text, rewritten_);
     if (rewrite.undecodable) throw UndecodableLine{CurrentLine()};
-    if (rewrite.replaced != 0) {
+    // A byte the input's code page leaves undefined is told where it was
+    // read, not again as a character the output's page lacks.
+    const std::int64_t replaced = rewrite.replaced - (undefinedBytes_ ? rewrite.replacementCharacters : 0);
+    if (replaced != 0) {
         if (replacedCharacters_ == 0) firstReplacedLine_ = CurrentLine();
-        replacedCharacters_ += rewrite.replaced;
+        replacedCharacters_ += replaced;
     }
     writer_.Write(rewritten_);
 }

@@ -28,8 +28,11 @@ struct ConvertFailure {
 
 // What a text filter could not keep of a line.
 struct TextRewrite {
-    // Characters the output's encoding lacks, each written as a stand-in.
+    // Characters the output's encoding lacks, each written as a stand-in;
+    // of them, how many were U+FFFD, which stands for what did not decode
+    // where it was read.
     std::int64_t replaced = 0;
+    std::int64_t replacementCharacters = 0;
     // The line does not read in the encoding it should be in: the run
     // stops there (RunEnd::TextUndecodable).
     bool undecodable = false;

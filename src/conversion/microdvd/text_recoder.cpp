@@ -41,6 +41,7 @@ TextRewrite TextRecoder::RewriteLine(std::string_view text, std::string& out) {
     TextRewrite before = before_->RewriteLine(text, filtered_);
     TextRewrite recoded = Recode(filtered_, out);
     recoded.replaced += before.replaced;
+    recoded.replacementCharacters += before.replacementCharacters;
     recoded.undecodable = recoded.undecodable || before.undecodable;
     return recoded;
 }
@@ -93,7 +94,10 @@ TextRewrite TextRecoder::Recode(std::string_view text, std::string& out) {
             at += length;
         }
         const int byte = OutputByteOf(c);
-        if (byte < 0 && c != kReplacement) ++result.replaced;
+        if (byte < 0) {
+            ++result.replaced;
+            if (c == kReplacement) ++result.replacementCharacters;
+        }
         *put++ = byte < 0 ? kStandIn : static_cast<char>(byte);
     }
     out.resize(static_cast<std::size_t>(put - out.data()));

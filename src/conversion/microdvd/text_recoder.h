@@ -8,9 +8,9 @@
 // costs a lookup per character that is not ASCII. ASCII passes as it is.
 // A character the output's code page lacks (any beyond the Basic
 // Multilingual Plane, which no code page of the list has) is written as
-// "?" and counted; so is U+FFFD, except that it is not counted: it stands
-// for what did not decode, which was told where it was read. Text that
-// does not decode as UTF-8 makes the line undecodable: nothing is guessed.
+// "?" and counted, U+FFFD (what did not decode where it was read) also
+// apart. Text that does not decode as UTF-8 makes the line undecodable:
+// nothing is guessed.
 #pragma once
 
 #include <cstdint>

@@ -186,12 +186,13 @@ TEST_F(Recoding, ReadsACodePageIntoUtf8OrAnotherCodePage) {
     const Recoded lacking = Recode("cp1250", "cp1251", "\xE8" "aj");
     EXPECT_EQ(lacking.text, "?aj");
     EXPECT_EQ(lacking.rewrite.replaced, 1);
-    // A byte the input's page leaves undefined: U+FFFD, told where it was
-    // read, so not counted again as a character the output's page lacks.
+    // A byte the input's page leaves undefined: U+FFFD, which the output's
+    // page lacks, counted apart as well.
     EXPECT_EQ(Recode("cp1250", "UTF-8", "\x81x\x98").text, "\uFFFDx\uFFFD");
-    const Recoded undefined = Recode("cp1250", "cp1250", "\x81x");
-    EXPECT_EQ(undefined.text, "?x");
-    EXPECT_EQ(undefined.rewrite.replaced, 0);
+    const Recoded undefined = Recode("cp1250", "cp1250", "\x81x\xE8");
+    EXPECT_EQ(undefined.text, "?x\xE8");
+    EXPECT_EQ(undefined.rewrite.replaced, 1);
+    EXPECT_EQ(undefined.rewrite.replacementCharacters, 1);
     EXPECT_EQ(Recode("ISO-8859-2", "cp1250", "\xB9\xBE").text, "\x9A\x9E");  // š ž
 }
 

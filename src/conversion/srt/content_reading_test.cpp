@@ -153,7 +153,10 @@ TEST(ReadingByContent, CausesOfRealFilesReadRight) {
          "18: time line with an arrow other than ' --> ', read as one\n"},
         {"a subtitle that ends on the frame it starts", "1\n00:10:00,000 --> 00:10:00,040\nA\n",
          "{15000}{15000}A\r\n",
-         "2: subtitle ends on the frame it starts ({15000}{15000}), shown for no frame; written as it is\n"},
+         "2: subtitle ends on or before the frame it starts ({15000}{15000}), shown for no frame; written as it is\n"},
+        {"a subtitle that ends before it starts", "1\n00:00:05,000 --> 00:00:04,000\nA\n", "{125}{100}A\r\n",
+         "2: warning: subtitle ends before it starts\n"
+         "2: subtitle ends on or before the frame it starts ({125}{100}), shown for no frame; written as it is\n"},
         {"an end with fewer fields than its start takes the start's hours",
          "1\n01:03:20 --> 03:22\nA\n", "{95000}{95050}A\r\n",
          "2: time without milliseconds, read as 0 milliseconds\n"

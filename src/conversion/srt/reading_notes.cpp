@@ -23,10 +23,10 @@ std::string DescribeNote(ReadingNote note, std::string_view detail) {
             return "number before a time line, not after a blank line nor the counter before it plus one; kept in "
                    "the text";
         case ReadingNote::CodePageSetAside:
-            return "byte-order mark of " + more + " text: read as such, not in the code page given";
+            return more + " text: read as such, not in the code page given";
         case ReadingNote::TimeLineKeptAsText: return "time line does not read; kept in the text";
         case ReadingNote::EndsOnStartFrame:
-            return "subtitle ends on the frame it starts (" + more + "), shown for no frame; written as it is";
+            return "subtitle ends on or before the frame it starts (" + more + "), shown for no frame; written as it is";
         case ReadingNote::ArrowSlip: return "time line with an arrow other than ' --> ', read as one";
         case ReadingNote::SeparatorSlip: return "time with '.', ';' or ':' before the milliseconds, read as ','";
         case ReadingNote::WidthSlip:

@@ -27,8 +27,8 @@ enum class ReadingNote {
     MovedBeyondLastFrame,  // moved beyond the last frame number, skipped (detail: how many)
     NumberKeptAsText,    // a number right before a time line, not the counter before it plus one: kept as text
     TimeLineKeptAsText,  // a line shaped like a time line whose times do not read, inside a text: kept there
-    EndsOnStartFrame,    // a subtitle whose end frame is its start frame (detail: its head)
-    CodePageSetAside,    // a byte-order mark won over the code page given for the input (detail: the encoding)
+    EndsOnStartFrame,    // a subtitle whose end frame is not after its start frame (detail: its head)
+    CodePageSetAside,    // a byte-order mark (or UTF-16 by its shape) won over the input's code page (detail: the encoding)
     // Slips in how a time line or a text is written, each read as it surely
     // means: one warning per kind, at its first line, with how many lines.
     ArrowSlip,           // detail: the arrow as written

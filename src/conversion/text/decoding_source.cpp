@@ -74,11 +74,12 @@ TextEncoding EncodingOf(const Byte* bytes, std::size_t size, std::size_t& mark, 
         }
     }
     mark = 0;
-    if (codePage) return TextEncoding::CodePage;
-    if (window) return TextEncoding::Bytes;
-    if (FirstLineIsUtf16(bytes, size, true)) return TextEncoding::Utf16LittleEndian;
-    if (FirstLineIsUtf16(bytes, size, false)) return TextEncoding::Utf16BigEndian;
-    return TextEncoding::Bytes;
+    if (!window) {
+        // No 8-bit text has that shape, so it wins over a code page too.
+        if (FirstLineIsUtf16(bytes, size, true)) return TextEncoding::Utf16LittleEndian;
+        if (FirstLineIsUtf16(bytes, size, false)) return TextEncoding::Utf16BigEndian;
+    }
+    return codePage ? TextEncoding::CodePage : TextEncoding::Bytes;
 }
 
 // The line ends of a text's start (`complete`: the whole input), by the rule in the header.
@@ -140,7 +141,7 @@ void DecodingSource::LookAtStart() {
     findings_.encoding =
         EncodingOf(reinterpret_cast<const Byte*>(raw_.get()), rawEnd_, mark, rule_, codePage_ != nullptr);
     findings_.byteOrderMark = mark > 0;
-    findings_.codePageSetAside = codePage_ != nullptr && mark > 0;
+    findings_.codePageSetAside = codePage_ != nullptr && findings_.encoding != TextEncoding::CodePage;
     rawBegin_ = mark;
     const std::size_t capacity = TextCapacity(lookAhead_, findings_.encoding == TextEncoding::CodePage);
 

@@ -14,10 +14,10 @@
 //   FF FE         UTF-16 little-endian
 //   FE FF         UTF-16 big-endian
 //   EF BB BF      UTF-8: the mark is dropped, the rest passes as it is
-// A mark wins over a code page given for the input (Findings tell that the
-// code page was set aside). Without a mark, the text of a code page given
-// is decoded through its table; a byte the page leaves undefined becomes
-// U+FFFD, counted as the invalid sequences are.
+// A mark, or UTF-16 known by its first line, wins over a code page given
+// for the input (Findings tell that the code page was set aside). Else the
+// text of a code page given is decoded through its table; a byte the page
+// leaves undefined becomes U+FFFD, counted as the invalid sequences are.
 // Without a mark, UTF-16 is known by its first line. The 16-bit units from
 // the start up to the first line end (an LF or CR unit) after a character,
 // or the first kSniffUnits units if no line end comes sooner (no more than
