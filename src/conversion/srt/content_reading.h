@@ -6,9 +6,12 @@
 // The record loop asks it for the next record and then for the next text
 // line of that record, as it asks the reading by position. Its rules:
 //
+//   every line:
+//     a byte-order mark at its start is dropped, and counts as a blank
+//       line before it (another file joined to this one).
 //   next record (FindRecord):
 //     blank lines are passed over;
-//     a time line starts a record without a counter;
+//     a time line (srt_line_kinds.h) starts a record without a counter;
 //     a counter line starts a record when its time line follows, directly
 //       or after one label line;
 //     a line right before a time line is a label, skipped;
@@ -20,9 +23,14 @@
 //       line or the start of a record follows; else it stays in the text
 //       as an empty line;
 //     the start of a record ends the text without a blank line too: a time
-//       line, or a counter line and a time line (RecordStartsAt), where a
-//       counter line without a blank line before it counts only above the
-//       last counter (a text may hold a year), else it is text;
+//       line, or a counter line and a time line (RecordStartsAt). A counter
+//       line counts when a blank line comes before it (kept or dropped),
+//       when the text has no line yet, or when it is the counter before
+//       plus one; else it is text (a text may hold a year). After a blank
+//       line a label may stand between counter and time line. A line shaped
+//       like a time line whose times do not read starts a record (which
+//       FindRecord skips) where a counter would count without being the
+//       next one; after a text line it stays in the text;
 //     every other line is a text line.
 //
 // Where the text stands is one state (TextAt), from Start at each record:
