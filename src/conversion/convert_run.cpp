@@ -307,9 +307,11 @@ TextReader::Result RecordRun::NextRecord() {
 
 // A subtitle shown for no frame: its end frame is not after its start.
 void RecordRun::NoteFramesNotAfterStart() {
-    if (options_.notes)
-        options_.notes->Note(ReadingNote::EndsOnStartFrame, content_->TimeLineNumber(),
-                             "{" + std::to_string(startFrame_) + "}{" + std::to_string(endFrame_) + "}");
+    if (!options_.notes) return;
+    // Appended piece by piece: "{" + a string trips g++ 12's -Wrestrict (GCC bug 105329).
+    std::string head(1, '{');
+    head.append(std::to_string(startFrame_)).append("}{").append(std::to_string(endFrame_)).append("}");
+    options_.notes->Note(ReadingNote::EndsOnStartFrame, content_->TimeLineNumber(), head);
 }
 
 // The rest of a record's text, read and not written; End after it.
