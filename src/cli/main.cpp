@@ -200,8 +200,11 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     conversion.splitSeconds = CommandLineSplitSeconds(options.splitSeconds, conversion.rate);
     const std::vector<PlannedRun> runs = PlanRuns(options, conversion.splitSeconds, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
+    if (MakeOutputFolder(options) && options.verbose)
+        std::fprintf(stderr, "%s: made the folder %s\n", kProgram, QuoteName(*options.outputDir).c_str());
 
     conversion.runOptions.leftovers = &conversion.leftovers;
+    conversion.runOptions.secondPartFromSplit = options.splitRestart;
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
     if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
@@ -229,9 +232,11 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     bool allConverted = true;
     for (const PlannedRun& run : runs) {
         if (options.noClobber && *StopSignal() == 0) {
+            // Quiet, as cp -n is: what was left is told with -v only.
             if (const auto existing = ExistingOutput(run)) {
-                std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram,
-                             QuoteName(*existing).c_str());
+                if (options.verbose)
+                    std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram,
+                                 QuoteName(*existing).c_str());
                 continue;
             }
         }
@@ -272,6 +277,9 @@ int main(int argc, char** argv) {
         if (dynamic_cast<const MissingInput*>(&e) && !closed.input && !IsTerminal(stdin))
             why += " (give - to read standard input)";
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, why.c_str(), kProgram);
+        return 2;
+    } catch (const OutputFolderUnusable& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return 2;
     } catch (const OutputCollision& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
