@@ -154,6 +154,11 @@ const FlagOption kFlagOptions[] = {
     {'\0', "version", &CliOptions::version},
 };
 
+// The abbreviations that named --split alone before --split-restart began
+// with its name: as exact names of their own they still name it, as an
+// exact name wins over the names it begins.
+const char* const kSplitAbbreviations[] = {"sp", "spl", "spli"};
+
 // The two tables as getopt_long() takes them: an option with a short name
 // returns that letter, one without returns a number above any letter.
 constexpr int kLongOnly = 256;
@@ -178,6 +183,9 @@ OptionTable MakeOptionTable() {
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
         table.longOptions.push_back({kValueOptions[i].longName, required_argument, nullptr, ValueCode(i)});
         if (kValueOptions[i].shortName) table.shortOptions += std::string{kValueOptions[i].shortName, ':'};
+        if (kValueOptions[i].shortName == 's')
+            for (const char* abbreviation : kSplitAbbreviations)
+                table.longOptions.push_back({abbreviation, required_argument, nullptr, ValueCode(i)});
     }
     for (std::size_t i = 0; i < std::size(kFlagOptions); ++i) {
         table.longOptions.push_back({kFlagOptions[i].longName, no_argument, nullptr, FlagCode(i)});
