@@ -369,6 +369,7 @@ TEST(LumettaConvert, OutputFolderMadeWhenMissing) {
     TempDir dir;
     WriteBytes(dir.File("a.srt"), "1\n00:00:01,000 --> 00:00:02,000\nA\n");
     WriteBytes(dir.File("file"), "mine");
+    WriteBytes(dir.File("latin.srt"), "1\n00:00:01,000 --> 00:00:02,000\n\xE9\n");
     const std::string a = " '" + dir.File("a.srt") + "'";
     const std::string tryHelp = "Try 'lumetta-convert --help' for more information.\n";
     const struct {
@@ -386,6 +387,10 @@ TEST(LumettaConvert, OutputFolderMadeWhenMissing) {
          "lumetta-convert: --output-dir: cannot make the folder @no/subs (No such file or directory)\n", ""},
         // A command line refused for another reason makes no folder either.
         {"-d @twice" + a, 022, 2, "lumetta-convert: @a.srt is named twice\n", ""},
+        {"--encoding=cp1250 -d @twice @latin.srt", 022, 2,
+         "lumetta-convert: @latin.srt:3: text that does not read as UTF-8\nlumetta-convert: @latin.srt is not UTF-8 "
+         "text: name its code page with --input-encoding=NAME (--encoding=help lists them)\n" + tryHelp,
+         ""},
     };
     for (const auto& c : cases) {
         auto at = [&dir](const std::string& text) {
@@ -410,7 +415,7 @@ TEST(LumettaConvert, OutputFolderMadeWhenMissing) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             left.push_back(entry.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"a.srt", "file"})) << c.arguments;
+        EXPECT_EQ(left, (std::vector<std::string>{"a.srt", "file", "latin.srt"})) << c.arguments;
     }
     EXPECT_EQ(ReadBytes(dir.File("file")), "mine");
 }

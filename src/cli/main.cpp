@@ -200,8 +200,6 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     conversion.splitSeconds = CommandLineSplitSeconds(options.splitSeconds, conversion.rate);
     const std::vector<PlannedRun> runs = PlanRuns(options, conversion.splitSeconds, FolderSeparators());
     CheckCollisions(runs, FolderSeparators());
-    if (MakeOutputFolder(options) && options.verbose)
-        std::fprintf(stderr, "%s: made the folder %s\n", kProgram, QuoteName(*options.outputDir).c_str());
 
     conversion.runOptions.leftovers = &conversion.leftovers;
     conversion.runOptions.secondPartFromSplit = options.splitRestart;
@@ -223,6 +221,11 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
             return 2;
         }
     }
+
+    // Only now, when nothing stops the call before its runs, is the folder
+    // of -d made.
+    if (MakeOutputFolder(options) && options.verbose)
+        std::fprintf(stderr, "%s: made the folder %s\n", kProgram, QuoteName(*options.outputDir).c_str());
 
     // From here on a stop signal ends the run at hand, which removes what it
     // wrote, and no further run starts. One that comes after the last run
