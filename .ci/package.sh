@@ -92,9 +92,13 @@ for arch in win32 win64; do
   for file in lumetta-converter.exe lumetta-convert.exe LICENSE.txt README.txt; do
     [ -f "$folder/$file" ] || { echo "$zip lacks $file" >&2; exit 1; }
   done
-  # The README documents the command line for a system without man.
-  for section in "THE WINDOW" OPTIONS "EXIT STATUS" EXAMPLES --output-dir; do
+  # The README documents the command line for a system without man, as
+  # Windows has it: how to start it, and none of the other systems' notes.
+  for section in "THE WINDOW" OPTIONS "EXIT STATUS" EXAMPLES --output-dir "set PATH=" Ctrl-Break read-only; do
     grep -q -- "$section" "$folder/README.txt" || { echo "$zip: README.txt lacks $section" >&2; exit 1; }
+  done
+  for other in gunzip SIGHUP umask sticky "--rate-from film" /dev/null "lumetta-converter(1)"; do
+    if grep -q -- "$other" "$folder/README.txt"; then echo "$zip: README.txt tells $other" >&2; exit 1; fi
   done
   kind="PE32 executable"; [ "$arch" = win64 ] && kind="PE32+ executable"
   for exe in "$folder"/*.exe; do

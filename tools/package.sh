@@ -31,7 +31,7 @@ export SOURCE_DATE_EPOCH
 build=${LUMETTA_PACKAGE_BUILD:-$top/build-package}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null
-cmake --build "$build" -j2
+cmake --build "$build" -j"$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 rm -rf "$build/cpack"
 (cd "$build" && cpack -G DEB -B "$build/cpack" >/dev/null)
@@ -47,7 +47,7 @@ windows_zip() {  # win32|win64 toolchain-arch build-folder
     cmake -S "$top" -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw-$arch.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   fi
-  cmake --build "$folder" -j2 --target lumetta-converter lumetta-convert windows_readme
+  cmake --build "$folder" -j"$(nproc)" --target lumetta-converter lumetta-convert windows_readme
   local stem=lumetta-converter-$version-$name
   local stage=$folder/zip/$stem
   rm -rf "$folder/zip" && mkdir -p "$stage"

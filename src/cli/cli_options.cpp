@@ -8,26 +8,39 @@
 #include "file_name_start.h"
 #include "program_name.h"
 
+// Where the systems differ, --help tells each what its build does: the
+// Windows build reads no videos, and stops on Ctrl-C or Ctrl-Break.
 const char* const kUsageText =
     "Usage: lumetta-convert [OPTION]... INPUT...\n"
     "Convert .srt subtitle files into MicroDVD .sub files.\n"
     "\n"
     "  -r, --rate RATE        frame rate of the video, a positive number of frames\n"
     "                         per second up to 1000 (default 25)\n"
+    "      --fps RATE         the same as --rate\n"
     "  -s, --split TIME       continue in a second file (name with \"1\" before its\n"
     "                         first \".\") at the first subtitle from TIME on: whole\n"
     "                         seconds (2700, also hexadecimal $10, 0x10), or 45m,\n"
     "                         1h30m, 90s, 45:00, 1:30:00; 0 splits nothing\n"
+    "      --split-restart    count the second part's frames from the split (each\n"
+    "                         frame less the split's own frame, so a subtitle at\n"
+    "                         the split starts at 0), for a second disc whose video\n"
+    "                         starts at 0; only with -s. Default: the film's frames\n"
     "  -o, --output OUTPUT    the output file; only with a single INPUT (default:\n"
     "                         INPUT with its extension replaced by .sub)\n"
     "  -d, --output-dir DIR   write each output (and second part) into the folder\n"
-    "                         DIR, under its default name\n"
+    "                         DIR, under its default name; DIR is made when it is\n"
+    "                         missing (its parent must exist)\n"
     "  -n, --no-clobber       leave an INPUT whose output or second part exists\n"
-    "                         as it is, and name that file\n"
+    "                         as it is, quietly, as cp -n does (-v names it)\n"
+#ifdef _WIN32
+    "      --rate-from VIDEO  the frame rate of a video: not in this build, which\n"
+    "                         reads no videos and refuses it; give the rate with -r\n"
+#else
     "      --rate-from VIDEO  the frame rate of the first video stream of VIDEO,\n"
     "                         read with FFmpeg's libavformat, from 1 to 1000 fps;\n"
     "                         not with -r. Not in the Windows build, which\n"
     "                         refuses it\n"
+#endif
     "      --fps-line         begin each output file with the line {1}{1}RATE\n"
     "      --markup           <i> <b> <u> <s> and <font color=\"#RRGGBB\"> into the\n"
     "                         MicroDVD codes {y:i} and {c:$BBGGRR}\n"
@@ -57,8 +70,8 @@ const char* const kUsageText =
     "                         an INPUT is not a well-formed .srt file (with --strict,\n"
     "                         also where the reading by position goes wrong)\n"
     "  -v, --verbose          print the rate used and the files written, per INPUT,\n"
-    "                         a split that was not reached and what the reading\n"
-    "                         repaired\n"
+    "                         a split that was not reached, what the reading\n"
+    "                         repaired, what -n left and a folder -d made\n"
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
@@ -74,11 +87,17 @@ const char* const kUsageText =
     "it was (with --check: is well formed), 1 if any failed (an output that is\n"
     "its own INPUT included) or held no subtitle, 2 for a bad command line, a\n"
     "number that does not read, a rate that is not positive or above 1000, a\n"
-    "split beyond the last frame number, a collision of names, an unusable\n"
-    "VIDEO or, with --encoding, an INPUT that is not Unicode; then nothing is\n"
-    "written.\n"
+    "split beyond the last frame number, a collision of names, a folder of -d\n"
+    "that is a file or cannot be made, an unusable VIDEO or, with --encoding,\n"
+    "an INPUT that is not Unicode; then nothing is written.\n"
+#ifdef _WIN32
+    "Stopped by Ctrl-C or Ctrl-Break, the files being written are removed and\n"
+    "the exit status is 130 (Ctrl-C) or 149 (Ctrl-Break), 128 + the signal's\n"
+    "number.\n";
+#else
     "Stopped by a signal N (Ctrl-C, say), the files being written are removed\n"
     "and the exit status is 128+N.\n";
+#endif
 
 namespace {
 
@@ -88,12 +107,16 @@ struct ValueOption {
     void (*store)(CliOptions&, const std::string&);
 };
 
+void StoreRate(CliOptions& o, const std::string& v) {
+    o.rateText = v;
+    o.rateGiven = true;
+}
+
 const ValueOption kValueOptions[] = {
-    {'r', "rate",
-     [](CliOptions& o, const std::string& v) {
-         o.rateText = v;
-         o.rateGiven = true;
-     }},
+    {'r', "rate", StoreRate},
+    // As ffmpeg and pysubs2 name the rate; an exact name, so --fps-line
+    // keeps its own.
+    {'\0', "fps", StoreRate},
     {'\0', "rate-from", [](CliOptions& o, const std::string& v) { o.rateFrom = v; }},
     {'s', "split", [](CliOptions& o, const std::string& v) { o.splitSeconds = v; }},
     {'o', "output", [](CliOptions& o, const std::string& v) { o.output = v; }},
@@ -122,6 +145,7 @@ struct FlagOption {
 const FlagOption kFlagOptions[] = {
     {'v', "verbose", &CliOptions::verbose},
     {'\0', "fps-line", &CliOptions::fpsLine},
+    {'\0', "split-restart", &CliOptions::splitRestart},
     {'\0', "markup", &CliOptions::markup},
     {'\0', "strict", &CliOptions::strict},
     {'\0', "check", &CliOptions::check},
@@ -129,6 +153,11 @@ const FlagOption kFlagOptions[] = {
     {'\0', "help", &CliOptions::help},
     {'\0', "version", &CliOptions::version},
 };
+
+// The abbreviations that named --split alone before --split-restart began
+// with its name: as exact names of their own they still name it, as an
+// exact name wins over the names it begins.
+const char* const kSplitAbbreviations[] = {"sp", "spl", "spli"};
 
 // The two tables as getopt_long() takes them: an option with a short name
 // returns that letter, one without returns a number above any letter.
@@ -154,6 +183,9 @@ OptionTable MakeOptionTable() {
     for (std::size_t i = 0; i < std::size(kValueOptions); ++i) {
         table.longOptions.push_back({kValueOptions[i].longName, required_argument, nullptr, ValueCode(i)});
         if (kValueOptions[i].shortName) table.shortOptions += std::string{kValueOptions[i].shortName, ':'};
+        if (kValueOptions[i].shortName == 's')
+            for (const char* abbreviation : kSplitAbbreviations)
+                table.longOptions.push_back({abbreviation, required_argument, nullptr, ValueCode(i)});
     }
     for (std::size_t i = 0; i < std::size(kFlagOptions); ++i) {
         table.longOptions.push_back({kFlagOptions[i].longName, no_argument, nullptr, FlagCode(i)});
@@ -235,6 +267,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT (for several, --output-dir DIR)");
     if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");
     if (options.output && options.outputDir) Refuse("--output and --output-dir exclude each other");
+    if (options.splitRestart && !options.splitSeconds) Refuse("--split-restart needs --split TIME");
     return options;
 }
 

@@ -16,6 +16,7 @@ struct CliOptions {
     bool strict = false;                  // records read by position, as the window reads them
     bool check = false;                   // only tell where each INPUT is not well formed
     std::optional<std::string> splitSeconds;  // set: split after that many seconds
+    bool splitRestart = false;                // the second part's frames counted from the split
     std::optional<std::string> encoding;       // --encoding: the output's, default UTF-8
     std::optional<std::string> inputEncoding;  // --input-encoding: the input's, default Unicode
     bool listEncodings = false;                // --encoding=help

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,10 +44,18 @@ TEST(ParseCommandLine, OptionsAndInputs) {
     EXPECT_EQ(o.rateFrom, "v.mkv");
     EXPECT_EQ(o.output, "x");
     EXPECT_TRUE(ParseCommandLine({"--vers"}).version);
+    // --fps is the rate; --fps-line keeps its name and --fps-l; the
+    // abbreviations of --split still name it, --split- the restart.
+    o = ParseCommandLine({"--fps", "23.976", "--fps-l", "--spli=9", "--split-", "a.srt"});
+    EXPECT_EQ(o.rateText, "23.976");
+    EXPECT_TRUE(o.rateGiven && o.fpsLine && o.splitRestart);
+    EXPECT_EQ(o.splitSeconds, "9");
+    EXPECT_FALSE(ParseCommandLine({"--fps-line", "a.srt"}).rateGiven);
 
     const std::vector<std::vector<std::string>> refused = {
         {}, {"-r"}, {"--rate"}, {"-x", "a"}, {"--bogus", "a"}, {"-o", "x", "a", "b"}, {"--output=x", "a", "b"},
         {"--ra", "25", "a"}, {"--v", "a"}, {"--output", "x", "-d", "y", "a"}, {"--no-clobber=1", "a"}, {"a", "--output-d"},
+        {"--fp", "25", "a"}, {"--fps", "25", "--rate-from", "v.mkv", "a"}, {"--split-restart", "a"},
     };
     for (const auto& args : refused) EXPECT_THROW(ParseCommandLine(args), UsageError) << testing::PrintToString(args);
 }
@@ -151,7 +161,8 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
     const std::string out = "-o '" + dir.File("b.sub") + "' ";
     const std::string tryHelp = "\nTry 'lumetta-convert --help' for more information.\n";
     const std::string notRate = " is not a frame rate (a positive number of frames per second)" + tryHelp;
-    const std::string notSplit = " is not a split time (a whole number of seconds, 0 for none)" + tryHelp;
+    const std::string splitForms = "(whole seconds from 0 on, such as 2700, 45m, 1h30m or 45:00; 0 for none)";
+    const std::string notSplit = " is not a split time " + splitForms + tryHelp;
     const std::string at25 = "{25}{50}A\r\n{250}{275}B\r\n";
     const std::string notReached = "lumetta-convert: " + dir.File("b1.sub") +
                                    " is from an earlier run; this run's split was not reached; left as it was\n";
@@ -222,7 +233,13 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
         {"--verb --ra 25", 2, "option '--ra' is ambiguous; possibilities: '--rate' '--rate-from'" + tryHelp, ""},
         {"--verbose=yes", 2, "option '--verbose' doesn't allow an argument" + tryHelp, ""},
         {"--bogus=1", 2, "unrecognized option '--bogus=1'" + tryHelp, ""},
-        {"--verb --rate=25 --fps", 0, dir.File("a.srt") + ": 25 fps -> " + dir.File("b.sub") + "\n", "{1}{1}25\r\n" + at25},
+        {"--verb --rate=25 --fps-l", 0, dir.File("a.srt") + ": 25 fps -> " + dir.File("b.sub") + "\n", "{1}{1}25\r\n" + at25},
+        // --fps is the rate, as ffmpeg users type it; --fps-line keeps its name.
+        {"--fps 23.976", 0, "", "{23}{47}A\r\n{239}{263}B\r\n"},
+        {"--fps=30 --fps-line", 0, "", "{1}{1}30\r\n{30}{60}A\r\n{300}{330}B\r\n"},
+        {"--fps 0", 2, "'0'" + notRate, ""},
+        {"--fp 25", 2, "option '--fp' is ambiguous; possibilities: '--fps' '--fps-line'" + tryHelp, ""},
+        {"-v --fps", 2, "option '--fps' requires an argument" + tryHelp, ""},
         // Rates up to 1000 fps, the bound that --rate-from keeps.
         {"-r 100000", 2, "'100000' frames per second: not a plausible rate (up to 1000)" + tryHelp, ""},
         {"-r 1000.001", 2, "'1000.001' frames per second: not a plausible rate (up to 1000)" + tryHelp, ""},
@@ -234,6 +251,8 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
         {"-s 0m -o - ", 0, "", ""},
         {"-s 1.5s", 2, "'1.5s'" + notSplit, ""},
         {"-s 00:00:01,500", 2, "'00:00:01,500'" + notSplit, ""},
+        {"-s 1.0005", 2, "'1.0005' is not a split time: finer than a millisecond " + splitForms + tryHelp, ""},
+        {"-s 45m0.0001s", 2, "'45m0.0001s' is not a split time: finer than a millisecond " + splitForms + tryHelp, ""},
         {"-s -1m", 2, "'-1m'" + notSplit, ""},
         {"-s 1:60", 2, "'1:60'" + notSplit, ""},
         {"-s 45x", 2, "'45x'" + notSplit, ""},
@@ -242,6 +261,11 @@ TEST(LumettaConvert, RefusesTheOptionTextsThatCanOnlyBeMistakes) {
              tryHelp,
          ""},
         {"-s 23860h", 0, notReached, at25},
+        // The second part counted from the split: 10 s is frame 250 at 25 fps.
+        {"-s 10 --split-restart", 0, "", "{25}{50}A\r\n", "{0}{25}B\r\n"},
+        {"-s 10 --split-restart --fps-line", 0, "", "{1}{1}25\r\n{25}{50}A\r\n", "{1}{1}25\r\n{0}{25}B\r\n"},
+        {"-s 9 --split-restart", 0, "", "{25}{50}A\r\n", "{25}{50}B\r\n"},
+        {"--split-restart", 2, "--split-restart needs --split TIME" + tryHelp, ""},
         // A split not reached, beside a second part of an earlier run: told without -v too.
         {"-s 1h", 0,
          notReached,
@@ -319,17 +343,84 @@ TEST(LumettaConvert, OutputFolderAndNoClobberForABatch) {
     std::filesystem::remove(dir.File("subs/ep1.sub"));
     WriteBytes(dir.File("subs/ep2.sub"), "mine");
     WriteBytes(dir.File("season/ep3.srt"), "1\n00:00:04,000 --> 00:00:05,000\nD\n");
-    run = RunConverter("-n -s 5 -d " + subs + " " + season + "ep1.srt " + season + "ep2.srt " + season + "ep3.srt");
+    // Quiet about what it leaves, as cp -n is; -v names that and what it converts.
+    const std::string again = "-n -s 5 -d " + subs + " " + season + "ep1.srt " + season + "ep2.srt " + season + "ep3.srt";
+    run = RunConverter(again);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("subs/ep11.sub") + " exists; left as it was (--no-clobber)\n"
-                       "lumetta-convert: " + dir.File("subs/ep2.sub") + " exists; left as it was (--no-clobber)\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_FALSE(FileExists(dir.File("subs/ep1.sub")));
     EXPECT_EQ(ReadBytes(dir.File("subs/ep2.sub")), "mine");
+    EXPECT_EQ(ReadBytes(dir.File("subs/ep3.sub")), "{100}{125}D\r\n");
+    std::filesystem::remove(dir.File("subs/ep3.sub"));
+    run = RunConverter("-v " + again);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "lumetta-convert: " + dir.File("subs/ep11.sub") + " exists; left as it was (--no-clobber)\n"
+                       "lumetta-convert: " + dir.File("subs/ep2.sub") + " exists; left as it was (--no-clobber)\n" +
+                       dir.File("season/ep3.srt") + ": 25 fps -> " + dir.File("subs/ep3.sub") +
+                       " (split at 5 seconds not reached)\n");
     EXPECT_EQ(ReadBytes(dir.File("subs/ep3.sub")), "{100}{125}D\r\n");
 
     // Without -n, an existing output is replaced as always.
     ASSERT_EQ(RunConverter("-d " + subs + " " + season + "ep2.srt").status, 0);
     EXPECT_EQ(ReadBytes(dir.File("subs/ep2.sub")), "{75}{100}C\r\n");
+}
+
+// -d makes its folder when it is missing, as mkdir would (its parent must
+// exist, the modes 0777 less the umask); a file in its place, or a folder
+// that cannot be made, stops the call before anything is written.
+TEST(LumettaConvert, OutputFolderMadeWhenMissing) {
+    TempDir dir;
+    WriteBytes(dir.File("a.srt"), "1\n00:00:01,000 --> 00:00:02,000\nA\n");
+    WriteBytes(dir.File("file"), "mine");
+    WriteBytes(dir.File("latin.srt"), "1\n00:00:01,000 --> 00:00:02,000\n\xE9\n");
+    const std::string a = " '" + dir.File("a.srt") + "'";
+    const std::string tryHelp = "Try 'lumetta-convert --help' for more information.\n";
+    const struct {
+        std::string arguments;  // "@" stands for the test's folder
+        mode_t umask;
+        int status;
+        std::string err;
+        std::string made;  // the folder that holds a.sub after the run; empty: none made
+        mode_t mode = 0;
+    } cases[] = {
+        {"-d @subs", 022, 0, "", "subs", 0755},
+        {"-v -d @new/", 077, 0, "lumetta-convert: made the folder @new/\n@a.srt: 25 fps -> @new/a.sub\n", "new", 0700},
+        {"-d @file", 022, 2, "lumetta-convert: --output-dir: @file is a file, not a folder\n" + tryHelp, ""},
+        {"-d @no/subs", 022, 2,
+         "lumetta-convert: --output-dir: cannot make the folder @no/subs (No such file or directory)\n", ""},
+        // A command line refused for another reason makes no folder either.
+        {"-d @twice" + a, 022, 2, "lumetta-convert: @a.srt is named twice\n", ""},
+        {"--encoding=cp1250 -d @twice @latin.srt", 022, 2,
+         "lumetta-convert: @latin.srt:3: text that does not read as UTF-8\nlumetta-convert: @latin.srt is not UTF-8 "
+         "text: name its code page with --input-encoding=NAME (--encoding=help lists them)\n" + tryHelp,
+         ""},
+    };
+    for (const auto& c : cases) {
+        auto at = [&dir](const std::string& text) {
+            std::string out;
+            for (char ch : text) out += ch == '@' ? dir.path() + "/" : std::string(1, ch);
+            return out;
+        };
+        const mode_t before = ::umask(c.umask);
+        Finished run = RunConverter(at(c.arguments) + a);
+        ::umask(before);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.err, at(c.err)) << c.arguments;
+        if (!c.made.empty()) {
+            EXPECT_EQ(ReadBytes(dir.File(c.made + "/a.sub")), "{25}{50}A\r\n") << c.arguments;
+            struct stat status;
+            ASSERT_EQ(::stat(dir.File(c.made).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, c.mode) << c.arguments;
+            std::filesystem::remove_all(dir.File(c.made));
+        }
+        // Nothing else made, nothing written beside the input.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"a.srt", "file", "latin.srt"})) << c.arguments;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("file")), "mine");
 }
 
 TEST(LumettaConvert, WritesTheSubFilesBesideTheInput) {

@@ -97,9 +97,38 @@ TEST_F(CommandPrompt, AbbreviatedOptionsAndAnOutputFolder) {
     EXPECT_EQ(run.said, "ep1.srt: 25 fps -> out\\ep1.sub (split at 60 seconds not reached)\n"
                         "ep2.srt: 25 fps -> out\\ep2.sub (split at 60 seconds not reached)\n");
     EXPECT_EQ(Bytes(folder_ / "out" / "ep1.sub"), "{25}{50}A\r\n");
+    // -n quiet about what it leaves, unless -v.
     run = RunInFolder(folder_, "-n -d out ep1.srt");
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.said, "");
+    run = RunInFolder(folder_, "-vn -d out ep1.srt");
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.said, "lumetta-convert: out\\ep1.sub exists; left as it was (--no-clobber)\n");
+
+    // A folder of -d that is missing is made; a file in its place is told.
+    run = RunInFolder(folder_, "-v --fps 23.976 -d made ep1.srt");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.said, "lumetta-convert: made the folder made\nep1.srt: 23.976 fps -> made\\ep1.sub\n");
+    EXPECT_EQ(Bytes(folder_ / "made" / "ep1.sub"), "{23}{47}A\r\n");
+    run = RunInFolder(folder_, "-d notes.txt ep1.srt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.said, "lumetta-convert: --output-dir: notes.txt is a file, not a folder\n" + tryHelp);
+    run = RunInFolder(folder_, "-d none\\made ep1.srt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.said.rfind("lumetta-convert: --output-dir: cannot make the folder none\\made (", 0), 0u) << run.said;
+    EXPECT_FALSE(fs::exists(folder_ / "none"));
+}
+
+// --help tells what this build does: no videos, stopped by Ctrl-C or
+// Ctrl-Break, no signals of other systems.
+TEST_F(CommandPrompt, HelpTellsTheWindowsBuild) {
+    Finished run = RunInFolder(folder_, "--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* told : {"not in this build", "Ctrl-Break", "README.txt beside the program", "--fps RATE",
+                             "--split-restart"})
+        EXPECT_NE(run.said.find(told), std::string::npos) << told;
+    for (const char* untold : {"libavformat", "signal N", "man lumetta-convert"})
+        EXPECT_EQ(run.said.find(untold), std::string::npos) << untold;
 }
 
 }  // namespace

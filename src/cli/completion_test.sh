@@ -43,8 +43,11 @@ expect() {  # expected words...
     fi
 }
 
-expect "--check --encoding --fps-line --help --input-encoding --markup --no-clobber --output --output-dir --rate --rate-from --retime --shift --split --strict --verbose --version -d -n -o -r -s -v " -
-expect "--check --encoding --fps-line --help --input-encoding --markup --no-clobber --output --output-dir --rate --rate-from --retime --shift --split --strict --verbose --version " --
+expect "--check --encoding --fps --fps-line --help --input-encoding --markup --no-clobber --output --output-dir --rate --rate-from --retime --shift --split --split-restart --strict --verbose --version -d -n -o -r -s -v " -
+expect "--check --encoding --fps --fps-line --help --input-encoding --markup --no-clobber --output --output-dir --rate --rate-from --retime --shift --split --split-restart --strict --verbose --version " --
+expect "--fps --fps-line " --fp
+expect "23.976 24 25 29.97 30 " --fps ""
+LINE="$program --fps=2" expect "23.976 24 25 29.97 " --fps = 2
 expect "--rate --rate-from " --ra
 expect "23.976 24 25 29.97 30 " -r ""
 expect "29.97 " -r 29

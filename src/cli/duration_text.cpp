@@ -51,15 +51,19 @@ private:
     std::size_t at_ = 0;
 };
 
-// whole + 0.fraction units of `unit` milliseconds, if that is a whole number
-// of milliseconds within range.
-std::optional<std::int64_t> Scaled(std::int64_t whole, std::string fraction, std::int64_t unit) {
+// whole + 0.fraction units of `unit` milliseconds, if that is within range.
+// A value that is no whole number of milliseconds sets `finer` and is
+// truncated, so that the rest of the text is still read.
+std::optional<std::int64_t> Scaled(std::int64_t whole, std::string fraction, std::int64_t unit, bool& finer) {
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     // Nine digits and an hour's 3,600,000 still fit; more are never whole.
-    if (fraction.size() > 9) return std::nullopt;
+    if (fraction.size() > 9) {
+        finer = true;
+        fraction.resize(9);
+    }
     std::int64_t numerator = 0, denominator = 1;
     for (char c : fraction) numerator = numerator * 10 + (c - '0'), denominator *= 10;
-    if (numerator * unit % denominator != 0) return std::nullopt;
+    if (numerator * unit % denominator != 0) finer = true;
     if (whole > (kMax - numerator * unit / denominator) / unit) return std::nullopt;
     return whole * unit + numerator * unit / denominator;
 }
@@ -72,7 +76,7 @@ bool Add(std::int64_t& total, std::int64_t part) {
 
 // "45:00", "1:30:00", "00:00:01,200": the first field unbounded, each later
 // one two digits below 60, a fraction after the last.
-std::optional<std::int64_t> Clock(DurationReader& in, std::int64_t first) {
+std::optional<std::int64_t> Clock(DurationReader& in, std::int64_t first, bool& finer) {
     std::int64_t fields[3] = {first, 0, 0};
     int count = 1;
     while (count < 3 && in.Take(':')) {
@@ -97,14 +101,14 @@ std::optional<std::int64_t> Clock(DurationReader& in, std::int64_t first) {
         if (first > kMax / minute) return std::nullopt;
         total = first * minute;
     }
-    const auto seconds = Scaled(fields[count - 1], fraction, 1000);
+    const auto seconds = Scaled(fields[count - 1], fraction, 1000, finer);
     if (!seconds || !Add(total, *seconds)) return std::nullopt;
     return total;
 }
 
 // "90", "2.5", "90s", "1h30m", "2s500ms": numbers, each with a unit smaller
 // than the one before; a number alone is seconds and ends the text.
-std::optional<std::int64_t> Units(DurationReader& in, std::int64_t whole, std::size_t wholeDigits) {
+std::optional<std::int64_t> Units(DurationReader& in, std::int64_t whole, std::size_t wholeDigits, bool& finer) {
     static const struct {
         const char* name;
         std::int64_t milliseconds;
@@ -128,11 +132,11 @@ std::optional<std::int64_t> Units(DurationReader& in, std::int64_t whole, std::s
         if (unit == 0) {
             // Plain seconds, only as the whole text.
             if (!first || !in.AtEnd()) return std::nullopt;
-            return Scaled(whole, fraction, 1000);
+            return Scaled(whole, fraction, 1000, finer);
         }
         if (unit >= lastUnit) return std::nullopt;
         lastUnit = unit;
-        const auto part = Scaled(whole, fraction, unit);
+        const auto part = Scaled(whole, fraction, unit, finer);
         if (!part || !Add(total, *part)) return std::nullopt;
         if (in.AtEnd()) return total;
     }
@@ -140,14 +144,20 @@ std::optional<std::int64_t> Units(DurationReader& in, std::int64_t whole, std::s
 
 }  // namespace
 
-std::optional<std::int64_t> DurationMilliseconds(const std::string& text) {
+std::optional<std::int64_t> DurationMilliseconds(const std::string& text, bool* finerThanAMillisecond) {
+    if (finerThanAMillisecond) *finerThanAMillisecond = false;
     DurationReader in(text);
     const bool negative = in.Take('-');
     if (!negative) in.Take('+');
     std::int64_t whole = 0;
     std::size_t digits = 0;
     if (!in.Digits(whole, digits)) return std::nullopt;
-    const auto value = digits > 0 && in.Peek() == ':' ? Clock(in, whole) : Units(in, whole, digits);
+    bool finer = false;
+    const auto value = digits > 0 && in.Peek() == ':' ? Clock(in, whole, finer) : Units(in, whole, digits, finer);
     if (!value) return std::nullopt;
+    if (finer) {
+        if (finerThanAMillisecond) *finerThanAMillisecond = true;
+        return std::nullopt;
+    }
     return negative ? -*value : *value;
 }

@@ -11,5 +11,7 @@
 #include <string>
 
 // None for any other text, a value that is not a whole number of
-// milliseconds ("1.5ms"), or one beyond the 64-bit range.
-std::optional<std::int64_t> DurationMilliseconds(const std::string& text);
+// milliseconds ("1.5ms", "0.0005"), or one beyond the 64-bit range. Given,
+// `finerThanAMillisecond` tells the second case apart: a length of time
+// as written, only finer than the times can be.
+std::optional<std::int64_t> DurationMilliseconds(const std::string& text, bool* finerThanAMillisecond = nullptr);

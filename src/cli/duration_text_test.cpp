@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -68,7 +71,26 @@ TEST(DurationMilliseconds, NonsenseGivesNoValue) {
         "9223372036854775808ms", "9223372036854775807s", "99999999999999999999",
         "2562047788015216h", "153722867280912931m",
     };
-    for (const char* text : texts) EXPECT_FALSE(DurationMilliseconds(text).has_value()) << "'" << text << "'";
+    // Only the lengths of time that are finer than a millisecond are told
+    // apart, however they are written; a text that does not read is not one.
+    const char* const finer[] = {"1.5ms", "0.0001", "1.0005", "45m0.0001s", "00:00:01,2345",
+                                 "0.00000000001h", "1.0000000001"};
+    for (const char* text : texts) {
+        bool told = false;
+        EXPECT_FALSE(DurationMilliseconds(text, &told).has_value()) << "'" << text << "'";
+        EXPECT_EQ(told, std::find(std::begin(finer), std::end(finer), std::string(text)) != std::end(finer))
+            << "'" << text << "'";
+    }
+    for (const char* text : finer) {
+        bool told = false;
+        EXPECT_FALSE(DurationMilliseconds(text, &told).has_value()) << text;
+        EXPECT_TRUE(told) << text;
+    }
+    for (const char* text : {"1.5msx", "1.00001:00", "9223372036854775807.5s"}) {
+        bool told = true;
+        EXPECT_FALSE(DurationMilliseconds(text, &told).has_value()) << text;
+        EXPECT_FALSE(told) << text;
+    }
 }
 
 }  // namespace

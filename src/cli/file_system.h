@@ -8,6 +8,11 @@
 // The identity of the folder `path` names; not known when there is none.
 FileIdentity IdentityOfFolder(const std::string& path);
 
+// Makes the folder `path`, whose parent must exist, with the modes the
+// system gives a new folder (on POSIX 0777 less the umask, as mkdir does).
+// Empty on success, else the system's reason.
+std::string MakeFolder(const std::string& path);
+
 // The identity of the file `path` names, following symbolic links, as
 // IdentityOfPath. When it names nothing, `path` becomes where it leads: for a
 // symbolic link to nothing yet, the target at the end of the chain of links,

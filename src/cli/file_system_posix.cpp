@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "file_system.h"
 #include "files/posix/follow_links.h"
 #include "files/posix/identity_of_status.h"
@@ -12,6 +14,10 @@ FileIdentity IdentityOfFolder(const std::string& path) {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
     return IdentityOfStatus(status);
+}
+
+std::string MakeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 ? std::string() : SystemErrorText(static_cast<unsigned long>(errno));
 }
 
 // The links followed one by one: a name that is no link is looked at once.

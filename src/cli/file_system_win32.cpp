@@ -18,6 +18,10 @@ FileIdentity IdentityOfFolder(const std::string& path) {
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::string MakeFolder(const std::string& path) {
+    return CreateDirectoryA(path.c_str(), nullptr) ? std::string() : SystemErrorText(GetLastError());
+}
+
 // Links on Windows need rights that few users have; a dangling one is left
 // to the run, which refuses it when it is the same file.
 FileIdentity IdentityOrDanglingTarget(std::string& path) { return IdentityOfPath(path); }

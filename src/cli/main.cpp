@@ -207,6 +207,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     CheckCollisions(runs, FolderSeparators());
 
     conversion.runOptions.leftovers = &conversion.leftovers;
+    conversion.runOptions.secondPartFromSplit = options.splitRestart;
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
     if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
@@ -227,6 +228,11 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
         }
     }
 
+    // Only now, when nothing stops the call before its runs, is the folder
+    // of -d made.
+    if (MakeOutputFolder(options) && options.verbose)
+        std::fprintf(stderr, "%s: made the folder %s\n", kProgram, QuoteName(*options.outputDir).c_str());
+
     // From here on a stop signal ends the run at hand, which removes what it
     // wrote, and no further run starts. One that comes after the last run
     // has finished stops nothing.
@@ -235,9 +241,11 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     bool allConverted = true;
     for (const PlannedRun& run : runs) {
         if (options.noClobber && *StopSignal() == 0) {
+            // Quiet, as cp -n is: what was left is told with -v only.
             if (const auto existing = ExistingOutput(run)) {
-                std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram,
-                             QuoteName(*existing).c_str());
+                if (options.verbose)
+                    std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram,
+                                 QuoteName(*existing).c_str());
                 continue;
             }
         }
@@ -278,6 +286,9 @@ int main(int argc, char** argv) {
         if (dynamic_cast<const MissingInput*>(&e) && !closed.input && !IsTerminal(stdin))
             why += " (give - to read standard input)";
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, why.c_str(), kProgram);
+        return 2;
+    } catch (const OutputFolderUnusable& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return 2;
     } catch (const OutputCollision& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.what());

@@ -50,9 +50,12 @@ std::optional<Retiming> CommandLineRetiming(const std::optional<std::string>& sh
     if (!shift && !retime) return std::nullopt;
     Retiming retiming;
     if (shift) {
-        const std::optional<std::int64_t> milliseconds = DurationMilliseconds(*shift);
+        bool finer = false;
+        const std::optional<std::int64_t> milliseconds = DurationMilliseconds(*shift, &finer);
         if (!milliseconds)
-            throw UsageError("'" + *shift + "' is not a time to shift by (2.5, -2.5, -1500ms, 1m, +00:00:01,200)");
+            throw UsageError("'" + *shift + "' is not a time to shift by" +
+                             (finer ? ": finer than a millisecond, the times' smallest step" : "") +
+                             " (2.5, -2.5, -1500ms, 1m, +00:00:01,200)");
         retiming.shift = *milliseconds;
     }
     if (retime) {
@@ -87,15 +90,17 @@ std::optional<std::int32_t> CommandLineSplitSeconds(const std::string& text, flo
     // lengths of time the command line reads, in whole seconds.
     std::int64_t seconds = -1;
     bool asTheWindowReadsIt = true;
+    bool finer = false;
     try {
         seconds = StrToInt(text);
     } catch (const EConvertError&) {
         asTheWindowReadsIt = false;
-        if (const auto milliseconds = DurationMilliseconds(text); milliseconds && *milliseconds % 1000 == 0)
+        if (const auto milliseconds = DurationMilliseconds(text, &finer); milliseconds && *milliseconds % 1000 == 0)
             seconds = *milliseconds / 1000;
     }
     if (seconds < 0)
-        throw UsageError("'" + text + "' is not a split time (a whole number of seconds, 0 for none)");
+        throw UsageError("'" + text + "' is not a split time" + (finer ? ": finer than a millisecond" : "") +
+                         " (whole seconds from 0 on, such as 2700, 45m, 1h30m or 45:00; 0 for none)");
     if (seconds == 0) return std::nullopt;
     const std::int32_t largest = LargestSecondsInFrames(rate);
     if (seconds > largest)

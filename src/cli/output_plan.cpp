@@ -47,7 +47,8 @@ Place PlaceOf(const std::string& named, const char* folderSeparators, FolderIden
     if (isNew) known->second = IdentityOfFolder(folder);
     if (const FileIdentity& in = known->second; in.known)
         return {Place::Kind::NameInFolder, in.volume, in.index, NameAsCompared(path.substr(nameStart))};
-    return {Place::Kind::PathAlone, 0, 0, path};
+    // A folder still to be made (--output-dir) compares its names as the system will.
+    return {Place::Kind::PathAlone, 0, 0, path.substr(0, nameStart) + NameAsCompared(path.substr(nameStart))};
 }
 
 enum class Role { Input, Output, SecondPart };
@@ -95,8 +96,11 @@ std::vector<PlannedRun> PlanRuns(const CliOptions& options, std::optional<std::i
     if (readsStandardInput && options.inputs.size() > 1) throw UsageError("standard input (-) needs a single INPUT");
     if (options.outputDir) {
         if (readsStandardInput) throw UsageError("--output-dir needs INPUT files: standard input (-) has no name to give");
-        if (!IdentityOfFolder(*options.outputDir).known)
-            throw UsageError("--output-dir: " + QuoteName(*options.outputDir) + " is no folder");
+        const std::string& folder = *options.outputDir;
+        // A folder still missing is made once the plan holds (MakeOutputFolder).
+        if (folder.empty()) throw UsageError("--output-dir: '' is no folder");
+        if (!IdentityOfFolder(folder).known && IdentityOfPath(folder).known)
+            throw UsageError("--output-dir: " + QuoteName(folder) + " is a file, not a folder");
     }
 
     std::vector<PlannedRun> runs;
@@ -146,4 +150,14 @@ void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSepa
         if (IdentityOfFolder(second.path).known) throw OutputCollision(Describe(second, runs) + " is a folder");
         add(second, false);
     }
+}
+
+bool MakeOutputFolder(const CliOptions& options) {
+    if (!options.outputDir || IdentityOfFolder(*options.outputDir).known) return false;
+    const std::string& folder = *options.outputDir;
+    const std::string reason = MakeFolder(folder);
+    if (reason.empty()) return true;
+    // Made meanwhile by another run of the batch: as good.
+    if (IdentityOfFolder(folder).known) return false;
+    throw OutputFolderUnusable("--output-dir: cannot make the folder " + QuoteName(folder) + " (" + reason + ")");
 }

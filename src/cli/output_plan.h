@@ -29,7 +29,9 @@ struct PlannedRun {
 // One run per INPUT, in order, with the output names they will write (with
 // --output-dir, the default names in that folder). Throws UsageError for
 // what standard input and output cannot do: serve more than one INPUT, be
-// split, or be named in a folder; and for an --output-dir that is no folder.
+// split, or be named in a folder; and for an --output-dir that names a file
+// (or nothing). A folder of --output-dir that does not exist yet is planned
+// as if it did: MakeOutputFolder makes it.
 // `splitSeconds`: the split as -s was read (CommandLineSplitSeconds), none
 // for no split.
 std::vector<PlannedRun> PlanRuns(const CliOptions& options, std::optional<std::int32_t> splitSeconds,
@@ -49,3 +51,16 @@ public:
 // those of its target. A run's first part against its own input is left to
 // the run itself, which checks it on the opened files.
 void CheckCollisions(const std::vector<PlannedRun>& runs, const char* folderSeparators);
+
+// The folder of --output-dir cannot be made; what() names it and why.
+class OutputFolderUnusable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// With --output-dir, makes its folder when it does not exist yet, with the
+// modes a new folder gets (MakeFolder); true when this call made it. Its
+// parent must exist: else, and where the system refuses, throws
+// OutputFolderUnusable. To be called once the plan and its checks hold, so
+// that a refused command line makes nothing.
+bool MakeOutputFolder(const CliOptions& options);

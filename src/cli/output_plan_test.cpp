@@ -137,10 +137,21 @@ TEST(PlanRuns, AnOutputFolderTakesTheDefaultNames) {
         EXPECT_EQ(runs[0].secondPart, dir.File("out/ep1.1.sub"));
         EXPECT_EQ(runs[1].output.Name(), dir.File("out/ep2.sub"));
     }
-    // No folder, or standard input, which has no name to take.
-    for (const std::string& folder : {dir.File("none"), dir.File("file"), std::string()})
+    // A file in the folder's place, no name, or standard input, which has
+    // no name to take.
+    for (const std::string& folder : {dir.File("file"), std::string()})
         EXPECT_THROW(Plan({"-d", folder, "a.srt"}), UsageError) << folder;
     EXPECT_THROW(Plan({"-d", dir.File("out"), "-"}), UsageError);
+
+    // A folder still missing is planned as it will be, and made apart.
+    const std::vector<PlannedRun> runs = Plan({"-d", dir.File("new"), "ep.srt"});
+    EXPECT_EQ(runs[0].output.Name(), dir.File("new/ep.sub"));
+    EXPECT_FALSE(FileExists(dir.File("new")));
+    const CliOptions options = ParseCommandLine({"-d", dir.File("new"), "ep.srt"});
+    EXPECT_TRUE(MakeOutputFolder(options));
+    EXPECT_FALSE(MakeOutputFolder(options));  // there now: left as it is
+    EXPECT_FALSE(MakeOutputFolder(ParseCommandLine({"ep.srt"})));
+    EXPECT_THROW(MakeOutputFolder(ParseCommandLine({"-d", dir.File("no/new"), "ep.srt"})), OutputFolderUnusable);
 }
 
 }  // namespace

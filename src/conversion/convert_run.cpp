@@ -169,6 +169,12 @@ private:
     std::int32_t startFrame_ = 0;
     std::int32_t endFrame_ = 0;
     std::int32_t splitThreshold_;  // 0: never switch, or switched already
+    // Taken from every frame written: the threshold after the switch with
+    // secondPartFromSplit, else 0. Wraps as the frames do, never overflows.
+    std::int32_t frameOffset_ = 0;
+    std::int32_t PartFrame(std::int32_t frame) const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(frame) - static_cast<std::uint32_t>(frameOffset_));
+    }
     const volatile std::sig_atomic_t& interrupted_;  // looked at after every read
     // Null: the times as read. Else the subtitles the rule for times
     // before zero skipped or started at 0 once moved, and the first time
@@ -553,6 +559,7 @@ RunEnd RecordRun::WriteSubtitle() {
 }
 
 RunEnd RecordRun::SwitchToSecondPart() {
+    if (options_.secondPartFromSplit) frameOffset_ = splitThreshold_;
     splitThreshold_ = 0;  // once only
     if (!writer_.Flush()) return RunEnd::WriteFailed;
     ByteSink* next = secondPart_.OpenSecondPart();
@@ -576,11 +583,12 @@ std::string_view RecordRun::TextOf(std::string_view line) const {
 // here and handed over.
 inline void RecordRun::WriteHead() {
     if (char* room = writer_.Room(kLongestHead)) {
-        writer_.Advance(static_cast<std::size_t>(PutSubtitleHead(room, startFrame_, endFrame_) - room));
+        writer_.Advance(
+            static_cast<std::size_t>(PutSubtitleHead(room, PartFrame(startFrame_), PartFrame(endFrame_)) - room));
         return;
     }
     char head[kLongestHead];
-    char* end = PutSubtitleHead(head, startFrame_, endFrame_);
+    char* end = PutSubtitleHead(head, PartFrame(startFrame_), PartFrame(endFrame_));
     writer_.WriteAsIs(std::string_view(head, static_cast<std::size_t>(end - head)));
 }
 

@@ -70,6 +70,12 @@ struct RunOptions {
     const volatile std::sig_atomic_t* interrupted = nullptr;
     // Written first into each output part, raw bytes exactly as given.
     std::string partHeader;
+    // False: the second part keeps the film's frames, as the window writes
+    // them. True: they are counted from the split, each frame less the
+    // split threshold, the frame that a start frame reaches to switch
+    // (SplitThreshold), so that a subtitle starting right at the split
+    // starts at frame 0; a second disc whose video starts at 0 plays it so.
+    bool secondPartFromSplit = false;
     // Null: text copied as it is.
     SubtitleTextFilter* textFilter = nullptr;
     // Null: the times as read. Else every time moved before its frames

@@ -108,6 +108,59 @@ TEST(ConvertRecords, SplitAtTheThreshold) {
     }
 }
 
+// With secondPartFromSplit, each frame of the second part is its frame in
+// the film less the split threshold, the very frame the split compares a
+// start frame with; the first part, and a run that never switches, keep
+// the film's frames. Both readings alike.
+TEST(ConvertRecords, SecondPartCountedFromTheSplit) {
+    const std::string everySecond =
+        "1\n00:00:09,000 --> 00:00:09,500\nA\n\n"
+        "2\n00:00:10,000 --> 00:00:10,500\nB\n\n"
+        "3\n00:00:11,000 --> 00:00:11,500\nC\n\n";
+    // At 23.976 fps, 2700 s is 64735.19 frames: the threshold is 64735.
+    const std::string atTheSplit =
+        "1\n00:44:59,990 --> 00:45:00,000\nA\n\n"
+        "2\n00:45:00,000 --> 00:45:00,040\nB\n\n"
+        "3\n00:45:00,040 --> 00:45:01,000\nC\n\n";
+    const struct {
+        const char* what;
+        std::string srt;
+        float rate;
+        std::string seconds;
+        std::string header;  // RunOptions::partHeader, as --fps-line writes it
+        std::string first;
+        std::optional<std::string> second;
+    } cases[] = {
+        {"29.97 fps, threshold 299", everySecond, 29.97f, "10", "", "{269}{284}A\r\n", "{0}{15}B\r\n{30}{45}C\r\n"},
+        {"a start right at the threshold starts at 0", atTheSplit, 23.976f, "2700", "", "{64734}{64735}A\r\n",
+         "{0}{1}B\r\n{1}{24}C\r\n"},
+        {"the rate line stays as it is", everySecond, 25, "10", "{1}{1}25\r\n", "{1}{1}25\r\n{225}{237}A\r\n",
+         "{1}{1}25\r\n{0}{12}B\r\n{25}{37}C\r\n"},
+        {"an end before the split goes below 0", "1\n0:0:10,0 --> 0:0:9,0\nB\n", 25, "10", "", "",
+         "{0}{-25}B\r\n"},
+        {"a negative threshold counts up", everySecond, 25, "-5", "", "", "{350}{362}A\r\n{375}{387}B\r\n{400}{412}C\r\n"},
+        {"never reached", everySecond, 25, "12", "", "{225}{237}A\r\n{250}{262}B\r\n{275}{287}C\r\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (RecordReading reading : {RecordReading::ByPosition, RecordReading::ByContent}) {
+            RecordingHost host;
+            host.splitChecked = true;
+            host.secondsText = c.seconds;
+            RunOptions options;
+            options.secondPartFromSplit = true;
+            options.partHeader = c.header;
+            options.reading = reading;
+            MemoryRun got = RunInMemory(c.srt, c.rate, host, options);
+            EXPECT_EQ(got.end, RunEnd::Converted) << c.what;
+            EXPECT_EQ(got.first, c.first) << c.what;
+            EXPECT_EQ(got.second, c.second) << c.what;
+            // Without the option, the film's frames: the first part alike.
+            options.secondPartFromSplit = false;
+            EXPECT_EQ(RunInMemory(c.srt, c.rate, host, options).first, c.first) << c.what;
+        }
+    }
+}
+
 // A second part that cannot be had ends the run there; what came before
 // it has reached the first part.
 class NoSecondPart : public SecondPartOpener {
