@@ -1,9 +1,11 @@
 // The recoding of a text line from any bytes. Input: one line (up to the
-// first LF). Every way of recoding writes within its output and keeps what
-// it may keep: UTF-8 that decodes comes back from a code page (decoded as
-// an input in it is) as itself, "?" aside, and goes there again unchanged;
-// any bytes decoded from a code page give one byte each in another.
+// first CR or LF). Every way of recoding writes within its output and
+// keeps what it may keep: UTF-8 that decodes comes back from a code page
+// (decoded as an input in it is) as itself, "?" aside, and goes there
+// again unchanged; any bytes decoded from a code page give one byte each
+// in another.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,19 +26,13 @@ struct Recoders {
     ByteCharacters fromCp1251 = CharactersOf(*FindCodePage("cp1251"));
 };
 
-// Whether text would be read as beginning with a byte-order mark, which
-// wins over the code page.
-bool BeginsAsMark(std::string_view text) {
-    const std::string_view marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", std::string_view("\0\0\xFE\xFF", 4)};
-    for (std::string_view mark : marks)
-        if (text.starts_with(mark)) return true;
-    return false;
-}
-
-// Text of a code page decoded as an input in it is.
-std::string Decoded(const ByteCharacters& page, std::string_view text) {
+// Text of a code page decoded as an input in it is; nothing where the
+// decoding sets the page aside (a byte-order mark, UTF-16 by its shape).
+std::optional<std::string> Decoded(const ByteCharacters& page, std::string_view text) {
     MemorySource source(std::string(text), 1 << 16);
     DecodingSource decoding(source, DecodingSource::kLookAhead, DecodingRule::ByContent, &page);
+    decoding.LookAtStart();
+    if (decoding.Findings().codePageSetAside) return std::nullopt;
     std::string utf8;
     char buffer[4096];
     for (std::int64_t got; (got = decoding.Read(buffer, sizeof buffer)) > 0;)
@@ -65,12 +61,11 @@ void Check(TextRecoder& to, const ByteCharacters& from, std::string_view line) {
     const TextRewrite written = to.RewriteLine(line, page);
     if (written.undecodable) return;
     FUZZ_CHECK(page.size() <= line.size());
-    // A page's text that begins as a byte-order mark would be read as one.
-    if (BeginsAsMark(page)) return;
-    const std::string back = Decoded(from, page);
-    FUZZ_CHECK(SameQuestionMarksAside(line, back));
+    const std::optional<std::string> back = Decoded(from, page);
+    if (!back) return;
+    FUZZ_CHECK(SameQuestionMarksAside(line, *back));
     // What came back is all in the code page: it goes there unchanged.
-    const TextRewrite rewritten = to.RewriteLine(back, again);
+    const TextRewrite rewritten = to.RewriteLine(*back, again);
     FUZZ_CHECK(!rewritten.undecodable && again == page);
 }
 
@@ -79,13 +74,13 @@ void Check(TextRecoder& to, const ByteCharacters& from, std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Recoders recoders;
     std::string_view line(reinterpret_cast<const char*>(data), size);
-    line = line.substr(0, line.find('\n'));
+    line = line.substr(0, line.find_first_of("\r\n"));
     Check(recoders.toCp1250, recoders.fromCp1250, line);
     Check(recoders.toKoi8, recoders.fromKoi8, line);
-    // Any bytes are text of an 8-bit code page (unless they begin as a mark).
+    // Any bytes are text of an 8-bit code page (unless the decoding sets it aside).
     std::string cp1250;
-    if (!BeginsAsMark(line)) {
-        FUZZ_CHECK(!recoders.toCp1250.RewriteLine(Decoded(recoders.fromCp1251, line), cp1250).undecodable);
+    if (const std::optional<std::string> utf8 = Decoded(recoders.fromCp1251, line)) {
+        FUZZ_CHECK(!recoders.toCp1250.RewriteLine(*utf8, cp1250).undecodable);
         FUZZ_CHECK(cp1250.size() == line.size());
     }
     return 0;
