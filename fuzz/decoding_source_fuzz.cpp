@@ -1,6 +1,9 @@
 // The decoding source over any bytes, read in pieces and sizes small enough
 // that units, surrogate pairs and CR LF pairs fall across reads.
-//   byte 0  size of the pieces the raw source hands out - 1 (low six bits)
+//   byte 0  size of the pieces the raw source hands out - 1 (low six bits);
+//           bit 6: an 8-bit code page given for the input, whose bytes
+//           above ASCII are three bytes of UTF-8 each (the most a byte
+//           becomes), every seventh undefined
 //   byte 1  size of each read - 1 (low six bits)
 //   byte 2  look-ahead - 4; 255: the usual one
 // The rest is the input. Read so, one byte at a time and all at once, it
@@ -24,9 +27,17 @@ struct Output {
     InputFindings findings;
 };
 
-Output ReadThrough(std::string_view input, std::size_t lookAhead, std::size_t piece, std::size_t readSize) {
+ByteCharacters TestCodePage() {
+    ByteCharacters page;
+    for (int b = 0; b < 256; ++b) page[b] = b < 0x80 ? b : b % 7 == 0 ? -1 : 0x800 + b;
+    return page;
+}
+const ByteCharacters kTestCodePage = TestCodePage();
+
+Output ReadThrough(std::string_view input, std::size_t lookAhead, std::size_t piece, std::size_t readSize,
+                   const ByteCharacters* codePage) {
     MemorySource raw{std::string(input), piece};
-    DecodingSource source(raw, lookAhead);
+    DecodingSource source(raw, lookAhead, DecodingRule::ByContent, codePage);
     std::vector<char> buffer(readSize);
     Output out;
     std::int64_t got;
@@ -69,6 +80,15 @@ std::string DecodedPlainly(std::string_view input, bool complete, const InputFin
     const std::size_t width = wide ? 4 : 2;
     if (found.byteOrderMark) input.remove_prefix(e == TextEncoding::Utf8 ? 3 : width);
     if (e == TextEncoding::Bytes || e == TextEncoding::Utf8) return std::string(input);
+    if (e == TextEncoding::CodePage) {
+        std::string out;
+        for (char b : input) {
+            const std::int32_t c = kTestCodePage[static_cast<unsigned char>(b)];
+            invalid += c < 0;
+            PutUtf8(out, c < 0 ? 0xFFFD : static_cast<std::uint32_t>(c));
+        }
+        return out;
+    }
     std::vector<std::uint32_t> units;
     for (std::size_t i = 0; i + width <= input.size(); i += width) {
         std::uint32_t unit = 0;
@@ -131,9 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t lookAhead = data[2] == 255 ? DecodingSource::kLookAhead : data[2] + std::size_t(4);
     const std::string_view input(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-    const Output out = ReadThrough(input, lookAhead, piece, readSize);
-    const Output small = ReadThrough(input, lookAhead, 1, 1);
-    const Output whole = ReadThrough(input, lookAhead, SIZE_MAX, input.size() + 1);
+    const ByteCharacters* codePage = (data[0] & 64) != 0 ? &kTestCodePage : nullptr;
+    const Output out = ReadThrough(input, lookAhead, piece, readSize, codePage);
+    const Output small = ReadThrough(input, lookAhead, 1, 1, codePage);
+    const Output whole = ReadThrough(input, lookAhead, SIZE_MAX, input.size() + 1, codePage);
     FUZZ_CHECK(small.text == out.text && whole.text == out.text);
     const InputFindings& found = out.findings;
     for (const Output* other : {&small, &whole}) {
@@ -146,8 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t invalid = 0;
     const std::string decoded = DecodedPlainly(input, true, found, invalid);
     FUZZ_CHECK(found.invalidSequences == invalid);
-    if (found.encoding == TextEncoding::Bytes) {
-        FUZZ_CHECK(decoded == input && !found.byteOrderMark);
+    FUZZ_CHECK((found.encoding == TextEncoding::CodePage) == (codePage && !found.codePageSetAside));
+    if (found.encoding == TextEncoding::Bytes || found.encoding == TextEncoding::CodePage) {
+        FUZZ_CHECK((codePage || decoded == input) && !found.byteOrderMark);
         for (std::string_view mark : {"\xFF\xFE"sv, "\xFE\xFF"sv, "\xEF\xBB\xBF"sv, "\0\0\xFE\xFF"sv}) {
             FUZZ_CHECK(input.substr(0, mark.size()) != mark);
         }
