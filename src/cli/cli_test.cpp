@@ -390,10 +390,12 @@ TEST(LumettaConvert, OutputFolderMadeWhenMissing) {
          "lumetta-convert: --output-dir: cannot make the folder @no/subs (No such file or directory)\n", ""},
         // A command line refused for another reason makes no folder either.
         {"-d @twice" + a, 022, 2, "lumetta-convert: @a.srt is named twice\n", ""},
+#ifndef LUMETTA_CONVERT_UNDER_EMULATOR  // under qemu the target's C library has no code pages
         {"--encoding=cp1250 -d @twice @latin.srt", 022, 2,
          "lumetta-convert: @latin.srt:3: text that does not read as UTF-8\nlumetta-convert: @latin.srt is not UTF-8 "
          "text: name its code page with --input-encoding=NAME (--encoding=help lists them)\n" + tryHelp,
          ""},
+#endif
     };
     for (const auto& c : cases) {
         auto at = [&dir](const std::string& text) {
