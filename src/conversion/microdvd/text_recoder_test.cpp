@@ -187,12 +187,19 @@ TEST_F(Recoding, ReadsACodePageIntoUtf8OrAnotherCodePage) {
     EXPECT_EQ(lacking.text, "?aj");
     EXPECT_EQ(lacking.rewrite.replaced, 1);
     // A byte the input's page leaves undefined: U+FFFD, which the output's
-    // page lacks, counted apart as well.
+    // page lacks, counted apart as well. Which bytes those are is the
+    // system's word: Windows reads cp1250's 0x81 and 0x98 as the controls
+    // U+0081 and U+0098, which go back to the same bytes.
+#ifdef _WIN32
+    EXPECT_EQ(Recode("cp1250", "UTF-8", "\x81x\x98").text, "\u0081x\u0098");
+    EXPECT_EQ(Recode("cp1250", "cp1250", "\x81x\xE8").text, "\x81x\xE8");
+#else
     EXPECT_EQ(Recode("cp1250", "UTF-8", "\x81x\x98").text, "\uFFFDx\uFFFD");
     const Recoded undefined = Recode("cp1250", "cp1250", "\x81x\xE8");
     EXPECT_EQ(undefined.text, "?x\xE8");
     EXPECT_EQ(undefined.rewrite.replaced, 1);
     EXPECT_EQ(undefined.rewrite.replacementCharacters, 1);
+#endif
     EXPECT_EQ(Recode("ISO-8859-2", "cp1250", "\xB9\xBE").text, "\x9A\x9E");  // š ž
 }
 
