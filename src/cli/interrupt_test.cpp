@@ -125,7 +125,7 @@ TEST(StopSignals, RemoveTheRunsHiddenFilesAndLeaveEveryOtherFile) {
         ASSERT_EQ(write(fifo, part.data(), part.size()), static_cast<ssize_t>(part.size()));
         // Under way: both parts or the first being written beside their names.
         const std::size_t parts = c.splitReached ? 2 : 1;
-        EXPECT_TRUE(WaitFor([&] { return HiddenPartsIn(dir.path()).size() == parts; }));
+        EXPECT_TRUE(WaitFor([&] { return PartsBeingWritten(dir.path(), pid) == parts; }));
         kill(pid, c.signal);
         Stopped run = Collect(pid, err[0]);
         close(fifo);

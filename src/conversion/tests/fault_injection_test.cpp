@@ -15,19 +15,26 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert_file.h"
+#include "files/output_part.h"
 #include "testing/failing_close.h"
 #include "testing/test_support.h"
 
 namespace {
 
-// Set to the stop signal's number by the next rename, as if the signal came
+// Set to the stop signal's number by the next rename (or link to the final
+// name), as if the signal came
 // just then.
 volatile std::sig_atomic_t* stopAtRename = nullptr;
-// Not 0: renames fail with this error.
+// Not 0: renames to the name `failingName` (and links of a file to it)
+// fail with this error.
 int renameError = 0;
+std::string failingName;
+
+bool RenameFails(const char* to) { return renameError != 0 && std::string_view(to) == failingName; }
 
 }  // namespace
 
@@ -36,11 +43,27 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     using RenameFunction = int (*)(int, const char*, int, const char*);
     static RenameFunction next = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "renameat"));
     if (stopAtRename != nullptr) *stopAtRename = SIGTERM;
-    if (renameError != 0) {
+    if (RenameFails(to)) {
         errno = renameError;
         return -1;
     }
     return next(fromFolder, from, toFolder, to);
+}
+
+// And so does linkat, where it gives a file its final name (a file without
+// a name, linked straight to a name that names nothing); a hidden name is
+// given as ever.
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    using LinkFunction = int (*)(int, const char*, int, const char*, int);
+    static LinkFunction next = reinterpret_cast<LinkFunction>(dlsym(RTLD_NEXT, "linkat"));
+    if (std::string_view(to).find(kHiddenPartMark) == std::string_view::npos) {
+        if (stopAtRename != nullptr) *stopAtRename = SIGTERM;
+        if (RenameFails(to)) {
+            errno = renameError;
+            return -1;
+        }
+    }
+    return next(fromFolder, from, toFolder, to, flags);
 }
 
 namespace {
@@ -167,7 +190,7 @@ TEST_F(FaultInjectionTest, CloseReportsAnError) {
             WriteBytes(outSecond, "its second part");
             host.splitChecked = c.split;
             host.secondsText = "10";
-            FailingClose failing(c.failing);
+            FailingClose failing(c.failing, c.failing == outSecond ? 2 : 1);
             ExpectFailure(c.what, input, out, kErrorWritingOutput);
             EXPECT_EQ(failing.failures(), 1) << c.what << ", " << srt.size() << " bytes";
             EXPECT_EQ(ReadBytes(out), "an earlier output") << c.what;
@@ -289,6 +312,7 @@ TEST_F(FaultInjectionTest, SecondPartsRenameFailsAfterTheFirst) {
         options.failure = &failure;
         host.statusTexts.clear();
         renameError = EIO;
+        failingName = "movie1.sub";
         const int result = ConvertFile(input, out, 25, host, options);
         renameError = 0;
         EXPECT_EQ(result, 0) << earlier;

@@ -121,7 +121,7 @@ TEST_F(RunOptionsTest, InterruptedRunLeavesEveryFileAsItWas) {
         interrupting.flag = c.at == 0;
         std::size_t hidden = 0;
         interrupting.meanwhile = [&] {
-            hidden = HiddenPartsIn(dir.path()).size();
+            hidden = PartsBeingWritten(dir.path());
             if (c.takenOver) std::filesystem::rename(dir.File("other"), output);
         };
         if (c.takenOver) WriteBytes(dir.File("other"), kUsers);
