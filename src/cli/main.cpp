@@ -79,6 +79,12 @@ std::string SplitNotReached(const PlannedRun& run, const Conversion& conversion,
     return note + ")";
 }
 
+// What --no-clobber says of an output it left as it was: one found before
+// the run, or one that came to exist while the run read its input.
+void TellLeftAsItWas(const std::string& existing) {
+    std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram, QuoteName(existing).c_str());
+}
+
 // With --no-clobber, the first of the run's files that exists already: the
 // run leaves them all as they are.
 std::optional<std::string> ExistingOutput(const PlannedRun& run) {
@@ -147,6 +153,11 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
         return Outcome::Converted;
     }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
+    // Done, as --no-clobber counts it.
+    if (failure.reason == kOutputExists) {
+        TellLeftAsItWas(failure.path);
+        return Outcome::Converted;
+    }
     // A bad command line for this INPUT: the reading named the line.
     if (host.status() == kUndecodableInput) {
         RefuseNotUnicode(failure.path);
@@ -202,6 +213,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     CheckCollisions(runs, FolderSeparators());
 
     conversion.runOptions.leftovers = &conversion.leftovers;
+    conversion.runOptions.replaceExisting = !options.noClobber;
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
     if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
@@ -230,8 +242,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     for (const PlannedRun& run : runs) {
         if (options.noClobber && *StopSignal() == 0) {
             if (const auto existing = ExistingOutput(run)) {
-                std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram,
-                             QuoteName(*existing).c_str());
+                TellLeftAsItWas(*existing);
                 continue;
             }
         }
