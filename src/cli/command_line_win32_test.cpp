@@ -102,4 +102,17 @@ TEST_F(CommandPrompt, AbbreviatedOptionsAndAnOutputFolder) {
     EXPECT_EQ(run.said, "lumetta-convert: out\\ep1.sub exists; left as it was (--no-clobber)\n");
 }
 
+// A read-only output is refused and kept, as opening it for writing is
+// refused, also where the process could write it (Wine as root); --no-clobber
+// leaves it as any file that exists.
+TEST_F(CommandPrompt, AReadOnlyOutputIsKept) {
+    Write(folder_ / "out" / "ep1.sub", "mine");
+    fs::permissions(folder_ / "out" / "ep1.sub", fs::perms::all, fs::perm_options::remove);
+    Finished run = RunInFolder(folder_, "-d out ep1.srt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.said.rfind("lumetta-convert: out\\ep1.sub: Error opening the output file! (", 0), 0u) << run.said;
+    EXPECT_EQ(Bytes(folder_ / "out" / "ep1.sub"), "mine");
+    fs::permissions(folder_ / "out" / "ep1.sub", fs::perms::owner_write, fs::perm_options::add);
+}
+
 }  // namespace
