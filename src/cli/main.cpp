@@ -28,6 +28,7 @@
 #include "frames/retiming.h"
 #include "files/raw_file.h"
 #include "reading_report.h"
+#include "standard_input_copy.h"
 #include "standard_streams.h"
 #include "stop_signals.h"
 #include "terminal.h"
@@ -220,10 +221,17 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     conversion.runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
     // Of several INPUTs, one that is not UTF-8 as it must be stops the call
     // before the first is written; so does a single one written to the
-    // standard output, which keeps what reached it. (Any other single one
-    // stops its own run, which leaves nothing.)
+    // standard output, which keeps what reached it: the standard input is
+    // read through from a copy. (Any other single one stops its own run,
+    // which leaves nothing.)
     const bool readFirst = runs.size() > 1 || runs.front().output.IsStandardStream();
     if (readFirst && conversion.recoder && conversion.recoder->ReadsUtf8()) {
+        std::string why;
+        if (runs.front().input.IsStandardStream() && !closed.input && !CopyStandardInput(why)) {
+            std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, ShownName(runs.front().input).c_str(),
+                         kErrorReadingInput, why.c_str());
+            return 1;
+        }
         if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
             const RunFile& input = runs[undecodable->run].input;
             ReadingReport(ShownName(input), RecordReading::ByContent, false)

@@ -8,11 +8,12 @@
 
 #include <sys/types.h>
 
-// A new file in `folder` open for writing that has no name (O_TMPFILE), with
-// the permission bits `mode` less the umask: it goes when its last
-// descriptor is closed, unless LinkOpenFile has named it first. -1 where it
-// cannot be made so (errno says why); the caller then makes a named one.
-int OpenUnnamedFile(int folder, mode_t mode);
+// A new file in `folder` open for writing (with `read`, for reading too)
+// that has no name (O_TMPFILE), with the permission bits `mode` less the
+// umask: it goes when its last descriptor is closed, unless LinkOpenFile
+// has named it first. -1 where it cannot be made so (errno says why); the
+// caller then makes a named one.
+int OpenUnnamedFile(int folder, mode_t mode, bool read = false);
 
 // Gives the open file `fd` the name `name` in `folder`, which must be free:
 // false with EEXIST when a file has it. Through the file's link in /proc,

@@ -26,16 +26,17 @@ bool Unsupported(int error) {
 
 }  // namespace
 
-int OpenUnnamedFile(int folder, mode_t mode) {
+int OpenUnnamedFile(int folder, mode_t mode, bool read) {
 #ifdef LUMETTA_HAS_UNNAMED_FILES
     int fd;
     do {
-        fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        fd = ::openat(folder, ".", O_TMPFILE | (read ? O_RDWR : O_WRONLY) | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 #else
     (void)folder;
     (void)mode;
+    (void)read;
     errno = ENOTSUP;
     return -1;
 #endif

@@ -440,7 +440,9 @@ TEST_F(OutputPartPosix, FileBeingWrittenIsNoLeftover) {
         ASSERT_TRUE(part.file().Write("new\r\n", 5));
         ASSERT_TRUE(part.Close());
         EXPECT_EQ(PartsBeingWritten(dir.path()), 1u) << existing << ", closed";
-        if (!hidden.empty()) EXPECT_TRUE(heldByAnother(dir.File(hidden[0]))) << existing << ", closed";
+        if (!hidden.empty()) {
+            EXPECT_TRUE(heldByAnother(dir.File(hidden[0]))) << existing << ", closed";
+        }
 
         LeftoverParts theirs;
         options.leftovers = &theirs;
