@@ -81,6 +81,16 @@ bool RemoveUnlocked(int folder, const char* name, const FileIdentity& expected) 
     return removed;
 }
 
+// In a folder with the sticky bit (/tmp, say) only the owner may replace a
+// file: whether `file` there is another user's (and the folder not this
+// user's either), which is then written as it is.
+bool OnlyItsOwnerMayReplace(int folder, const struct stat& file) {
+    const uid_t self = ::geteuid();
+    struct stat folderStatus;
+    return file.st_uid != self && self != 0 && ::fstat(folder, &folderStatus) == 0 &&
+           (folderStatus.st_mode & S_ISVTX) != 0 && folderStatus.st_uid != self;
+}
+
 // Where Linux makes files without a name it also links them by /proc, or
 // without it where the process may: an unnamed file is made only where it
 // can be named again.
@@ -157,15 +167,9 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     std::string folder = FolderPart(target_);
     int folderFd = ::open(folder.empty() ? "." : folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return Failed(errno);
-    // In a folder with the sticky bit (/tmp, say) only the owner may
-    // replace a file: another user's is written as it is.
-    if (exists && status.st_uid != ::geteuid() && ::geteuid() != 0) {
-        struct stat folderStatus;
-        if (::fstat(folderFd, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) &&
-            folderStatus.st_uid != ::geteuid()) {
-            ::close(folderFd);
-            return OpenDirectly(path, openDirectly);
-        }
+    if (exists && OnlyItsOwnerMayReplace(folderFd, status)) {
+        ::close(folderFd);
+        return OpenDirectly(path, openDirectly);
     }
     leftovers.Clear(folderFd, folder, NamePart(target_));
     folder_ = folderFd;
