@@ -6,7 +6,8 @@
 // linked straight to a name that names nothing, and one that it replaces it
 // reaches through a hidden name beside it (".NAME.lumetta-XXXXXX.tmp") for
 // the moment of the rename. Elsewhere, and where the file system makes no
-// unnamed files, it is written under that hidden name. The XXXXXX of a
+// unnamed files, it is written under that hidden name (made under another
+// one and renamed to it at once, as the mark needs the file). The XXXXXX of a
 // hidden name is the file's own mark, made from its device and file number,
 // so that a later run can tell a file left by a killed run from any other
 // file of a name like it. A symbolic link is followed: the link stays, the

@@ -590,6 +590,29 @@ TEST_F(OutputPartPosix, SplitReplacesBothPartsOrNeither) {
     }
 }
 
+// A hidden name is a file's own when its letters are the mark of that
+// file's device and number, and of no other file.
+TEST(IsMarkedHiddenPart, OnlyTheFileItsMarkNames) {
+    const FileIdentity file{true, 2049, 1234567}, otherNumber{true, 2049, 1234568}, otherDevice{true, 2050, 1234567};
+    const std::string marked = HiddenPartName("film.sub", HiddenPartMark(file));
+    const struct {
+        std::string name;
+        FileIdentity identity;
+        bool marked;
+    } cases[] = {
+        {marked, file, true},
+        {marked, otherNumber, false},
+        {marked, otherDevice, false},
+        {marked, FileIdentity{}, false},
+        {".film.sub.lumetta-backup.tmp", file, false},
+        {HiddenPartName("other.sub", HiddenPartMark(file)), file, true},
+        {"film.sub", file, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsMarkedHiddenPart(c.name, c.identity), c.marked) << c.name;
+    EXPECT_NE(HiddenPartMark(file) % (36ull * 36 * 36 * 36 * 36 * 36),
+              HiddenPartMark(otherNumber) % (36ull * 36 * 36 * 36 * 36 * 36));
+}
+
 TEST(HiddenPartName, SaysWhatItIsAndStaysShort) {
     EXPECT_EQ(HiddenPartName("film.sub", 0), ".film.sub.lumetta-000000.tmp");
     EXPECT_EQ(HiddenPartName("film.sub", 35 + 36 * 10), ".film.sub.lumetta-za0000.tmp");
