@@ -192,8 +192,10 @@ int OutputPart::MakeFile() {
     int fd = UnnamedFilesCanBeNamed() ? OpenUnnamedFile(folder, 0666) : -1;
     if (fd < 0) return MakeNamedFile();
     struct stat made;
-    // Nobody else sees the file before it is named; the lock is for then.
-    if (::fstat(fd, &made) != 0 || !TakeLock(fd) || (lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) {
+    // Nobody else sees the file before it is named; the lock is for then,
+    // where the file system keeps locks.
+    TakeLock(fd);
+    if (::fstat(fd, &made) != 0 || (lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) {
         const int why = errno;
         ::close(fd);
         return why;
