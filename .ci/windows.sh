@@ -78,4 +78,12 @@ printf '{6}{18}\350aj \232\r\n' | cmp - "$scratch/moved.sub"
 status=0
 convert_exe --encoding=cp1251 -o "Z:$scratch/refused.sub" "Z:$scratch/cp1250.srt" || status=$?
 [ "$status" = 2 ] && [ ! -e "$scratch/refused.sub" ] || { echo "an 8-bit input was not refused (exit $status)" >&2; exit 1; }
+# An output that is no disk file (a FIFO, as Wine shows one) is written
+# through the handle that found it: its reader gets every byte.
+mkfifo "$scratch/out.fifo"
+timeout 60 cat "$scratch/out.fifo" >"$scratch/fifo.got" &
+reader=$!
+convert_exe -o "Z:$scratch/out.fifo" "Z:$scratch/cp1250.srt"
+wait $reader
+printf '{25}{50}\350aj \232\r\n' | cmp - "$scratch/fifo.got"
 echo "Windows builds and tests: $(( $(date +%s) - start )) s"

@@ -187,6 +187,24 @@ TEST_F(WindowTest, ConvertRefusesAnOutputThatWouldKeepItWaiting) {
 }
 #endif
 
+#ifdef _WIN32
+// A read-only output is refused, as opening it for writing is, and kept,
+// also where the process could write it all the same (Wine as root).
+TEST_F(WindowTest, ConvertKeepsAReadOnlyOutput) {
+    WriteBytes(Scratch("in.srt"), kRecord);
+    WriteBytes(Scratch("out.sub"), "kept\r\n");
+    std::filesystem::permissions(Scratch("out.sub"), std::filesystem::perms::all,
+                                 std::filesystem::perm_options::remove);
+    Retype(*Form1->Edit1, Scratch("in.srt"));
+    Retype(*Form1->Edit2, Scratch("out.sub"));
+    Convert();
+    EXPECT_EQ(Form1->Label2->Caption(), "Error opening the output file!");
+    EXPECT_EQ(ReadBytes(Scratch("out.sub")), "kept\r\n");
+    std::filesystem::permissions(Scratch("out.sub"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+#endif
+
 TEST_F(WindowTest, ConvertWithEmptyPathsReportsTheInput) {
     EXPECT_TRUE(Convert().empty());
     EXPECT_EQ(Form1->Label2->Caption(), "Error opening the input file!");

@@ -19,6 +19,12 @@ x_session_start() {
     for _ in $(seq 50); do [ -s "$x_dir/display" ] && break; sleep 0.1; done
     [ -s "$x_dir/display" ] || { echo "Xvfb did not start"; return 1; }
     export DISPLAY=":$(cat "$x_dir/display")"
+    # A runtime folder of the session's own (0700), which Qt asks for on
+    # every start and warns of where there is none (as root, in a container).
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        mkdir -m 700 "$x_dir/runtime"
+        export XDG_RUNTIME_DIR="$x_dir/runtime"
+    fi
 
     # A quiet IceWM: no task bar, a title font of the windows' own size.
     mkdir -p "$x_dir/icewm"

@@ -218,21 +218,46 @@ TEST_F(Encodings, AnInputInACodePageIsReadAsItsCharacters) {
 }
 
 // Written to the standard output, which keeps whatever reached it, a long
-// input is read through first: a line that does not decode near its end
-// leaves the output empty.
+// input is read through first, named or as the standard input of any kind
+// (from a copy in a temporary file): a line that does not decode near its
+// end leaves the output empty, a file or a pipe alike. One that decodes is
+// written whole.
 TEST_F(Encodings, AnInputThatIsNotUtf8WritesNothingToTheStandardOutput) {
-    std::string srt;
-    for (int i = 1; i <= 30000; ++i)
+    std::string srt, converted;
+    for (int i = 1; i <= 30000; ++i) {
         srt += std::to_string(i) + "\n00:00:01,000 --> 00:00:02,000\nfine \u010daj\n\n";
-    srt += "30001\n00:00:03,000 --> 00:00:04,000\n\xE8" "aj\n";
+        converted += "{25}{50}fine \xE8" "aj\r\n";
+    }
     ASSERT_GT(srt.size(), 1u << 20);
-    WriteBytes(dir_.File("in.srt"), srt);
-    const std::string out = dir_.File("out.txt");
-    const int status = std::system((std::string(LUMETTA_CONVERT_PATH) + " --encoding=cp1250 -o - " + File("in.srt") +
-                                    " >" + Quoted(out) + " 2>/dev/null")
-                                       .c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-    EXPECT_EQ(ReadBytes(out), "");
+    WriteBytes(dir_.File("good.srt"), srt);
+    WriteBytes(dir_.File("bad.srt"), srt + "30001\n00:00:03,000 --> 00:00:04,000\n\xE8" "aj\n");
+    const struct {
+        const char* what;
+        std::string input;  // the command with INPUT where the file goes
+        bool toPipe;
+    } cases[] = {
+        {"named", "PROGRAM -o - INPUT", false},
+        {"named, to a pipe", "PROGRAM -o - INPUT", true},
+        {"piped in", "cat INPUT | PROGRAM -", false},
+        {"piped in, to a pipe", "cat INPUT | PROGRAM -", true},
+        {"redirected", "PROGRAM - <INPUT", false},
+        {"redirected, to a pipe", "PROGRAM - <INPUT", true},
+    };
+    const std::string out = dir_.File("out.txt"), status = dir_.File("status");
+    for (const auto& c : cases) {
+        for (const std::string input : {"good.srt", "bad.srt"}) {
+            std::string run = c.input;
+            run.replace(run.find("INPUT"), 5, File(input));
+            run.replace(run.find("PROGRAM"), 7, std::string(LUMETTA_CONVERT_PATH) + " --encoding=cp1250");
+            run = "{ " + run + " 2>/dev/null; echo $? >" + Quoted(status) + "; }";
+            run += c.toPipe ? " | cat >" + Quoted(out) : " >" + Quoted(out);
+            ASSERT_EQ(std::system(run.c_str()), 0) << run;
+            const bool good = input == "good.srt";
+            EXPECT_EQ(ReadBytes(status), good ? "0\n" : "2\n") << c.what << ", " << input;
+            EXPECT_TRUE(ReadBytes(out) == (good ? converted : "")) << c.what << ", " << input << ": "
+                                                                    << ReadBytes(out).size() << " bytes";
+        }
+    }
 }
 
 TEST_F(Encodings, RefusesNamesItDoesNotKnowBeforeAnythingIsWritten) {

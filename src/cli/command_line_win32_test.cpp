@@ -6,6 +6,7 @@
 #include <process.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,35 @@ TEST_F(CommandPrompt, HelpTellsTheWindowsBuild) {
         EXPECT_NE(run.said.find(told), std::string::npos) << told;
     for (const char* untold : {"libavformat", "signal N", "man lumetta-convert"})
         EXPECT_EQ(run.said.find(untold), std::string::npos) << untold;
+}
+
+// A read-only output is refused and kept, as opening it for writing is
+// refused, also where the process could write it (Wine as root); --no-clobber
+// leaves it as any file that exists.
+TEST_F(CommandPrompt, AReadOnlyOutputIsKept) {
+    Write(folder_ / "out" / "ep1.sub", "mine");
+    fs::permissions(folder_ / "out" / "ep1.sub", fs::perms::all, fs::perm_options::remove);
+    Finished run = RunInFolder(folder_, "-d out ep1.srt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.said.rfind("lumetta-convert: out\\ep1.sub: Error opening the output file! (", 0), 0u) << run.said;
+    EXPECT_EQ(Bytes(folder_ / "out" / "ep1.sub"), "mine");
+    fs::permissions(folder_ / "out" / "ep1.sub", fs::perms::owner_write, fs::perm_options::add);
+}
+
+// The standard input, piped or redirected, is read through from a copy
+// before anything reaches the standard output: a line near the end that is
+// not UTF-8 leaves the output empty.
+TEST_F(CommandPrompt, AStandardInputThatIsNotUtf8WritesNothing) {
+    std::string srt;
+    for (int i = 1; i <= 30000; ++i) srt += std::to_string(i) + "\r\n00:00:01,000 --> 00:00:02,000\r\nfine\r\n\r\n";
+    Write(folder_ / "bad.srt", srt + "30001\r\n00:00:03,000 --> 00:00:04,000\r\n\xE8" "aj\r\n");
+    for (const std::string feed : {"type bad.srt | \"" LUMETTA_CONVERT_EXE "\" --encoding=cp1250 -",
+                                   "\"" LUMETTA_CONVERT_EXE "\" --encoding=cp1250 - < bad.srt"}) {
+        SCOPED_TRACE(feed);
+        const std::string command = "cd /d \"" + folder_.string() + "\" && " + feed + " > out.txt 2>nul";
+        EXPECT_EQ(std::system(command.c_str()), 2);
+        EXPECT_EQ(Bytes(folder_ / "out.txt"), "");
+    }
 }
 
 }  // namespace

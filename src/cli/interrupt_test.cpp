@@ -1,6 +1,7 @@
-// Stop signals sent to a real conversion in the middle of its input. The
-// input comes through a pipe that the test fills, so the run is sure to be
-// under way, waiting for more, when the signal arrives.
+// Stop signals sent to a real conversion in the middle of its input, and
+// outputs that appear meanwhile under --no-clobber. The input comes through
+// a pipe that the test fills, so the run is sure to be under way, waiting
+// for more, when the signal arrives or the file appears.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -125,7 +126,7 @@ TEST(StopSignals, RemoveTheRunsHiddenFilesAndLeaveEveryOtherFile) {
         ASSERT_EQ(write(fifo, part.data(), part.size()), static_cast<ssize_t>(part.size()));
         // Under way: both parts or the first being written beside their names.
         const std::size_t parts = c.splitReached ? 2 : 1;
-        EXPECT_TRUE(WaitFor([&] { return HiddenPartsIn(dir.path()).size() == parts; }));
+        EXPECT_TRUE(WaitFor([&] { return PartsBeingWritten(dir.path(), pid) == parts; }));
         kill(pid, c.signal);
         Stopped run = Collect(pid, err[0]);
         close(fifo);
@@ -212,6 +213,73 @@ TEST(StopSignals, EndARunThatWaitsOnAFifoOrAStalledPipe) {
         EXPECT_EQ(run.err, "lumetta-convert: interrupted\n");
         EXPECT_EQ(ReadBytes(dir.File("in.sub")), "an old output\r\n");
         EXPECT_FALSE(FileExists(dir.File("nobody1.fifo")));
+    }
+}
+
+// An output that appears while a run with --no-clobber reads a slow
+// standard input is left as it is and named, as one found before the run
+// would be, and so is the rest of the run's output: a split puts neither
+// part in place. Without -n the last to finish wins, as ever.
+TEST(NoClobber, AnOutputThatAppearsMeanwhileIsLeftAsItIs) {
+#ifdef LUMETTA_CONVERT_UNDER_EMULATOR
+    GTEST_SKIP() << "the program is started directly here, which only the build machine's own programs can be";
+#endif
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string users = "the user's own file\r\n";
+    const struct {
+        const char* what;
+        bool noClobber;
+        bool split;
+        bool firstAppears, secondAppears;
+    } cases[] = {
+        {"the output appears", true, false, true, false},
+        {"the first part appears", true, true, true, false},
+        {"the second part appears", true, true, false, true},
+        {"without -n", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string first = dir.File("out.sub"), second = dir.File("out1.sub");
+        int in[2], err[2];
+        ASSERT_EQ(pipe(in), 0);
+        ASSERT_EQ(pipe(err), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(err[1], 2);
+            close(in[1]);
+            const char* program = LUMETTA_CONVERT_PATH;
+            execl(program, program, c.noClobber ? "-n" : "-v", "-s", c.split ? "100" : "0", "-o", first.c_str(), "-",
+                  nullptr);
+            _exit(127);
+        }
+        close(in[0]);
+        close(err[1]);
+        // Several pipe-fulls, past the split, and the run waits for the rest.
+        const std::string head = Records(1, 3000), tail = Records(3001, 50);
+        ASSERT_EQ(write(in[1], head.data(), head.size()), static_cast<ssize_t>(head.size()));
+        const std::size_t parts = c.split ? 2 : 1;
+        EXPECT_TRUE(WaitFor([&] { return PartsBeingWritten(dir.path(), pid) == parts; }));
+        if (c.firstAppears) WriteBytes(first, users);
+        if (c.secondAppears) WriteBytes(second, users);
+        ASSERT_EQ(write(in[1], tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
+        close(in[1]);
+        Stopped run = Collect(pid, err[0]);
+
+        EXPECT_EQ(run.status, 0);
+        if (!c.noClobber) {
+            EXPECT_NE(ReadBytes(first), users);
+            EXPECT_NE(ReadBytes(second), users);
+            continue;
+        }
+        const std::string& appeared = c.firstAppears ? first : second;
+        EXPECT_EQ(run.err, "lumetta-convert: " + appeared + " exists; left as it was (--no-clobber)\n");
+        EXPECT_EQ(ReadBytes(appeared), users);
+        EXPECT_EQ(FileExists(first), c.firstAppears);
+        EXPECT_EQ(FileExists(second), c.secondAppears);
+        EXPECT_EQ(PartsBeingWritten(dir.path()), 0u);
     }
 }
 

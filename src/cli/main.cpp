@@ -28,6 +28,7 @@
 #include "frames/retiming.h"
 #include "files/raw_file.h"
 #include "reading_report.h"
+#include "standard_input_copy.h"
 #include "standard_streams.h"
 #include "stop_signals.h"
 #include "terminal.h"
@@ -78,6 +79,13 @@ std::string SplitNotReached(const PlannedRun& run, const Conversion& conversion,
     if (EarlierSecondPart(run, partsWritten))
         note += "; " + QuoteName(*run.secondPart) + ", from an earlier run, left untouched";
     return note + ")";
+}
+
+// What --no-clobber says under -v of an output it left as it was: one
+// found before the run, or one that came to exist while the run read its
+// input.
+void TellLeftAsItWas(const std::string& existing) {
+    std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram, QuoteName(existing).c_str());
 }
 
 // With --no-clobber, the first of the run's files that exists already: the
@@ -148,6 +156,11 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
         return Outcome::Converted;
     }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
+    // Done, as --no-clobber counts it.
+    if (failure.reason == kOutputExists) {
+        if (options.verbose) TellLeftAsItWas(failure.path);
+        return Outcome::Converted;
+    }
     // A bad command line for this INPUT: the reading named the line.
     if (host.status() == kUndecodableInput) {
         RefuseNotUnicode(failure.path);
@@ -208,16 +221,24 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
 
     conversion.runOptions.leftovers = &conversion.leftovers;
     conversion.runOptions.secondPartFromSplit = options.splitRestart;
+    conversion.runOptions.replaceExisting = !options.noClobber;
     if (options.fpsLine) conversion.runOptions.partHeader = "{1}{1}" + ShortestRateText(conversion.rate) + "\r\n";
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
     if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
     conversion.runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
     // Of several INPUTs, one that is not UTF-8 as it must be stops the call
     // before the first is written; so does a single one written to the
-    // standard output, which keeps what reached it. (Any other single one
-    // stops its own run, which leaves nothing.)
+    // standard output, which keeps what reached it: the standard input is
+    // read through from a copy. (Any other single one stops its own run,
+    // which leaves nothing.)
     const bool readFirst = runs.size() > 1 || runs.front().output.IsStandardStream();
     if (readFirst && conversion.recoder && !conversion.inputCodePage) {
+        std::string why;
+        if (runs.front().input.IsStandardStream() && !closed.input && !CopyStandardInput(why)) {
+            std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, ShownName(runs.front().input).c_str(),
+                         kErrorReadingInput, why.c_str());
+            return 1;
+        }
         if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
             const RunFile& input = runs[undecodable->run].input;
             ReadingReport report(ShownName(input), RecordReading::ByContent, false);
@@ -243,9 +264,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
         if (options.noClobber && *StopSignal() == 0) {
             // Quiet, as cp -n is: what was left is told with -v only.
             if (const auto existing = ExistingOutput(run)) {
-                if (options.verbose)
-                    std::fprintf(stderr, "%s: %s exists; left as it was (--no-clobber)\n", kProgram,
-                                 QuoteName(*existing).c_str());
+                if (options.verbose) TellLeftAsItWas(*existing);
                 continue;
             }
         }

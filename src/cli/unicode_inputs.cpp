@@ -20,8 +20,11 @@ public:
 std::optional<UndecodableInput> FirstUndecodableInput(const std::vector<PlannedRun>& runs, float rate,
                                                       const RunOptions& options) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
+        // The standard input only as a copy on a disk, which can be read
+        // again (standard_input_copy.h).
         RawFile input;
-        if (runs[i].input.IsStandardStream() || !input.Open(runs[i].input.Name(), RawFile::Mode::Read)) continue;
+        const bool standard = runs[i].input.IsStandardStream();
+        if (!runs[i].input.OpenIn(input, RawFile::Mode::Read) || (standard && !input.IsDiskFile())) continue;
         DiscardingSink output;
         NoSecondPart noSecondPart;
         SilentHost host;
@@ -35,6 +38,7 @@ std::optional<UndecodableInput> FirstUndecodableInput(const std::vector<PlannedR
         const RecordRunSettings settings{.rate = rate, .splitThreshold = 0, .options = readOnly};
         if (ConvertRecords(input, 0, output, noSecondPart, host, settings) == RunEnd::TextUndecodable)
             return UndecodableInput{i, notes.line};
+        if (standard) input.Rewind();
     }
     return std::nullopt;
 }

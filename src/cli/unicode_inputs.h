@@ -2,7 +2,9 @@
 // Unicode) and whose outputs could not all be taken back (several INPUTs,
 // the standard output): every INPUT read through first, as its run will
 // read it, writing nothing, so that one that is not UTF-8 stops the call
-// before any output is written. The standard input cannot be read twice.
+// before any output is written. The standard input is read only where it
+// is a copy on a disk (standard_input_copy.h), and is then back at its
+// start.
 #pragma once
 
 #include <cstdint>

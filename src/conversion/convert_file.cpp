@@ -55,6 +55,7 @@ private:
     const std::string& PartPath() const { return switched_ ? secondPartPath_ : outputFile_.Name(); }
     bool Interrupted() const { return InterruptionFlag(options_) != 0; }
     void Fail(const char* status, const std::string& path, const std::string& reason = std::string());
+    bool LeaveExisting(const OutputPart& part, const std::string& path);
     void Abandon();
     void CloseAll();
 
@@ -152,6 +153,7 @@ bool FileRun::OpenFirstPart() {
     if (!outputFile_.IsStandardStream()) {
         const char* refused = OpenPart(outputFile_.Name(), parts_[0]);
         if (refused == nullptr && parts_[0].StartEmpty()) return true;
+        if (LeaveExisting(parts_[0], outputFile_.Name())) return false;
         Fail(refused != nullptr ? refused : kErrorOpeningOutput, outputFile_.Name(),
              refused == kErrorOutputIsInput ? std::string() : parts_[0].ErrorText());
         return false;
@@ -178,7 +180,7 @@ bool FileRun::OpenFirstPart() {
 // null.
 const char* FileRun::OpenPart(const std::string& path, OutputPart& part) {
     LeftoverParts& leftovers = options_.leftovers != nullptr ? *options_.leftovers : ownLeftovers_;
-    if (!part.Open(path, options_.openOutput, leftovers)) return kErrorOpeningOutput;
+    if (!part.Open(path, options_.openOutput, leftovers, options_.replaceExisting)) return kErrorOpeningOutput;
     if (options_.partsWritten) options_.partsWritten->push_back(path);
     if (part.Replaces().IsSameAs(inputIdentity_)) return kErrorOutputIsInput;
     if (&part == &parts_[1]) {
@@ -222,18 +224,19 @@ bool FileRun::PutPartsInPlace(int parts) {
     if (parts == 1) return PutInPlace(parts_[0], *paths[0]);
     // The first part can be taken back should the second fail after all.
     if (!parts_[0].PutInPlaceUndoably()) {
-        Fail(kErrorWritingOutput, *paths[0], parts_[0].ErrorText());
+        if (!LeaveExisting(parts_[0], *paths[0])) Fail(kErrorWritingOutput, *paths[0], parts_[0].ErrorText());
         return false;
     }
     const bool second = parts_[1].PutInPlace();
     parts_[0].Settle(!second);
-    if (!second) Fail(kErrorWritingOutput, *paths[1], parts_[1].ErrorText());
+    if (!second && !LeaveExisting(parts_[1], *paths[1]))
+        Fail(kErrorWritingOutput, *paths[1], parts_[1].ErrorText());
     return second;
 }
 
 bool FileRun::PutInPlace(OutputPart& part, const std::string& path) {
     if (!part.PutInPlace()) {
-        Fail(kErrorWritingOutput, path, part.ErrorText());
+        if (!LeaveExisting(part, path)) Fail(kErrorWritingOutput, path, part.ErrorText());
         return false;
     }
     return true;
@@ -253,6 +256,7 @@ ByteSink* FileRun::OpenSecondPart() {
         return nullptr;
     }
     if (const char* refused = OpenPart(secondPartPath_, second)) {
+        if (LeaveExisting(second, secondPartPath_)) return nullptr;
         return RefuseSecondPart(refused, refused == kErrorOutputIsInput ? std::string() : second.ErrorText());
     }
     if (!first.Close()) {
@@ -291,6 +295,17 @@ void FileRun::Fail(const char* status, const std::string& path, const std::strin
     CloseAll();
     if (options_.failure) *options_.failure = ConvertFailure{path, reason};
     host_.SetStatusText(status);
+}
+
+// Where the part may replace no file and found its name taken, the run
+// ends with nothing of it put in place (a first part already in place is
+// taken back by Settle), as an interruption would end it; the status line
+// stays. False for any other failure.
+bool FileRun::LeaveExisting(const OutputPart& part, const std::string& path) {
+    if (options_.replaceExisting || !part.NameTaken()) return false;
+    CloseAll();
+    if (options_.failure) *options_.failure = ConvertFailure{path, kOutputExists};
+    return true;
 }
 
 void FileRun::Abandon() {

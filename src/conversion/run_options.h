@@ -99,6 +99,12 @@ struct RunOptions {
     // outputs (output_part.h); one object for many runs looks at each
     // folder once. Null: the run clears with one of its own.
     LeftoverParts* leftovers = nullptr;
+    // False (--no-clobber): an output part whose name names a file, when it
+    // is opened or when it is to be put in place (the check and the rename
+    // are one step where the system can), is left as it is with the rest
+    // of the run's output, and the run returns 0 with the failure reason
+    // kOutputExists for that name, its status line as it was.
+    bool replaceExisting = true;
 };
 
 // The flag a run looks at for an interruption: the one given, else one that
@@ -109,5 +115,7 @@ inline const volatile std::sig_atomic_t& InterruptionFlag(const RunOptions& opti
 }
 
 inline constexpr const char* kInterrupted = "interrupted";
+// The failure reason of a run that may replace no file and found one.
+inline constexpr const char* kOutputExists = "exists";
 // The failure reason of a run that met a line longer than any subtitle's.
 inline constexpr const char* kLineTooLong = "a line of more than 16 MiB: not a subtitle file";

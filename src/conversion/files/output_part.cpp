@@ -46,6 +46,20 @@ std::string StemOfHiddenPart(const std::string& hidden) {
     return hidden.substr(1, stemEnd - 1);
 }
 
+std::uint64_t HiddenPartMark(const FileIdentity& file) {
+    // The finaliser of splitmix64: every bit of both numbers reaches the
+    // six letters.
+    std::uint64_t mixed = file.index ^ (file.volume * 0x9E3779B97F4A7C15u);
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9u;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBu;
+    return mixed ^ (mixed >> 31);
+}
+
+bool IsMarkedHiddenPart(const std::string& hidden, const FileIdentity& file) {
+    const std::string stem = StemOfHiddenPart(hidden);
+    return file.known && !stem.empty() && hidden == HiddenPartName(stem, HiddenPartMark(file));
+}
+
 std::uint64_t HiddenPartRandom() {
     // Seeded once: the names only have to differ, the exclusive creation
     // makes them safe.

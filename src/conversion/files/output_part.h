@@ -1,8 +1,16 @@
 // One output part of a run. A regular file, or a name that names nothing
-// yet, is written into a new hidden file beside it (".NAME.lumetta-XXXXXX.tmp",
-// created only where no file has that name) and renamed over the name once
-// the run has succeeded, so that a run that fails or is stopped leaves every
-// existing file as it was. A symbolic link is followed: the link stays, the
+// yet, is written into a new file of its own beside it and given the name
+// only once the run has succeeded, so that a run that fails or is stopped
+// leaves every existing file as it was. On Linux that file has no name
+// while it is written (nothing is left of it when the run is killed); it is
+// linked straight to a name that names nothing, and one that it replaces it
+// reaches through a hidden name beside it (".NAME.lumetta-XXXXXX.tmp") for
+// the moment of the rename. Elsewhere, and where the file system makes no
+// unnamed files, it is written under that hidden name (made under another
+// one and renamed to it at once, as the mark needs the file). The XXXXXX of a
+// hidden name is the file's own mark, made from its device and file number,
+// so that a later run can tell a file left by a killed run from any other
+// file of a name like it. A symbolic link is followed: the link stays, the
 // file it leads to is replaced. A replaced file keeps its permission bits,
 // owner and group (on Windows its attributes and access list); a new one
 // gets 0666 less the umask. Another hard link of a replaced file keeps the
@@ -39,10 +47,13 @@ public:
     // file beside it, or the file itself through `openDirectly` (empty:
     // RawFile::Open), which empties nothing. An existing file the user may
     // not write to is refused, although its folder would let a rename
-    // replace it. Hidden files that killed runs left for the same name are
-    // cleared first through `leftovers`. False on failure, with the reason
-    // in ErrorText().
-    bool Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers);
+    // replace it (on Windows also a read-only one). Hidden files that killed
+    // runs left for the same name are cleared first through `leftovers`.
+    // Without `replaceExisting`, a name that names a file is refused
+    // (NameTaken), and so is one that has come to name a file when the part
+    // is put in place. False on failure, with the reason in ErrorText().
+    bool Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers,
+              bool replaceExisting = true);
 
     RawFile& file() { return file_; }
     // The existing file that the part writes into or will replace; not
@@ -77,6 +88,10 @@ public:
     // taken its name meanwhile. A file written directly stays.
     void Discard();
 
+    // Whether the last failure was that the name names a file, where the
+    // part may not replace one.
+    bool NameTaken() const;
+
     // The system's own text for the last failure, without a line end.
     std::string ErrorText() const;
 
@@ -87,6 +102,13 @@ private:
     void StartOver(const std::string& path);
     // The file itself is written, not a hidden one beside it.
     bool OpenDirectly(const std::string& path, const OutputOpener& openDirectly);
+    // POSIX: the steps of Open and of putting the file in place.
+    int MakeFile();
+    int MakeNamedFile();
+    bool TakeOwnerAndBits(const struct stat& replaced, const std::string& path, const OutputOpener& openDirectly);
+    bool GiveHiddenName();
+    bool PlaceWithoutReplacing();
+    bool Failed(int error);
 
     RawFile file_;
     bool direct_ = false;
@@ -94,8 +116,13 @@ private:
     std::string target_;
     std::string hiddenName_;  // empty: no hidden file (any more)
     FileIdentity hidden_;
+    // The file has no name yet (POSIX: made unnamed, see above).
+    bool unnamed_ = false;
+    bool replaceExisting_ = true;
     // Held on the hidden file from its making until it is renamed or
-    // removed, so that no other run takes it for one left by a killed run.
+    // removed, so that no other run takes it for one left by a killed run;
+    // on POSIX also what keeps an unnamed file once the written handle is
+    // closed.
     std::intptr_t lock_ = -1;
     // Windows: the attributes of the replaced file (read-only, hidden,
     // system...), given to the new one as it is put in place.
@@ -127,6 +154,13 @@ private:
 // start of a UTF-8 sequence, so the hidden name stays within the systems'
 // 255-byte limit.
 std::string HiddenPartName(const std::string& name, std::uint64_t random);
+// The number whose XXXXXX marks a hidden file as the one that `file` is: a
+// mix of its device (volume) and file number, so that a file named by a
+// user (".film.sub.lumetta-backup.tmp") carries its own mark only by a
+// chance of one in 36^6.
+std::uint64_t HiddenPartMark(const FileIdentity& file);
+// Whether `hidden` is the hidden name that the run which made `file` gave it.
+bool IsMarkedHiddenPart(const std::string& hidden, const FileIdentity& file);
 
 // What every hidden name holds after the file's own name.
 inline constexpr const char* kHiddenPartMark = ".lumetta-";
@@ -139,10 +173,12 @@ std::string HiddenPartStem(const std::string& name);
 std::string StemOfHiddenPart(const std::string& hidden);
 
 // Hidden files that runs killed before they could remove them left beside
-// their outputs. A file of our naming for the output's name is removed when
-// no run holds it any more (every run holds a lock on its own hidden file
-// until it is gone). Each folder is listed at most once in the life of the
-// object, so a batch of many outputs in one folder costs one listing.
+// their outputs. Only a regular file whose hidden name for the output
+// carries its own mark (IsMarkedHiddenPart), owned by the user who runs
+// (as root also: by the output's owner), is removed, and only when no run
+// holds it any more (every run holds a lock on its own hidden file until it
+// is gone). Each folder is listed at most once in the life of the object,
+// so a batch of many outputs in one folder costs one listing.
 class LeftoverParts {
 public:
     // The paths removed so far, in order.

@@ -46,6 +46,14 @@ public:
     // this file leaves open for the rest of the process. A folder as the
     // standard input fails, as with Mode::Read.
     bool OpenStandard(Standard which);
+    // A new file for reading and writing in the system's folder for
+    // temporary files (TMPDIR, /tmp; on Windows the user's), which nothing
+    // else can open and which goes when it is closed, also when the process
+    // is killed where the system can (Linux: a file with no name).
+    bool OpenTemporary();
+    // The process's standard input from here on reads this file, from
+    // where it stands; this file stays open as it is.
+    bool PutAsStandardInput();
     // Takes over a handle (a descriptor on POSIX) the system has just opened;
     // closing this file closes it.
     void Adopt(std::intptr_t handle) {
@@ -67,6 +75,8 @@ public:
     // without moving it; -1 for anything else, and where no status is kept
     // (Windows).
     std::int64_t SizeFromStatus() const;
+    // Back to the start of a file on a disk; false for anything else.
+    bool Rewind();
     // A file on a disk is emptied; anything else (a device, a pipe) is left
     // as it is, as opening it with truncation would. False on failure.
     bool TruncateToEmpty();

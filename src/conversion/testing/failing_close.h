@@ -8,9 +8,11 @@
 class FailingClose {
 public:
     // Arms for the file that `path` names now, by identity (a later
-    // truncating open of it is still the same file), and for every hidden
-    // file a run writes to replace it (output_part.h).
-    explicit FailingClose(const std::string& path);
+    // truncating open of it is still the same file), for every hidden file
+    // a run writes to replace it (output_part.h), and for the
+    // `unnamedFile`-th file without a name in its folder to be closed (a
+    // split writes its first part before its second).
+    explicit FailingClose(const std::string& path, int unnamedFile = 1);
     ~FailingClose();
     FailingClose(const FailingClose&) = delete;
     FailingClose& operator=(const FailingClose&) = delete;

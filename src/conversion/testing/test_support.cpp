@@ -4,9 +4,15 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "files/output_part.h"
+
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -51,4 +57,28 @@ std::vector<std::string> HiddenPartsIn(const std::string& folder) {
         if (name.front() == '.' && name.find(kHiddenPartMark) != std::string::npos) names.push_back(name);
     }
     return names;
+}
+
+std::size_t PartsBeingWritten(const std::string& folder, int pid) {
+    std::size_t parts = HiddenPartsIn(folder).size();
+#ifdef __linux__
+    // Such a file is one descriptor, or two, whose link reads
+    // "FOLDER/#NUMBER (deleted)".
+    const std::string prefix = fs::canonical(folder).string() + "/#", unnamed = " (deleted)";
+    const fs::path descriptors = "/proc/" + (pid == 0 ? std::string("self") : std::to_string(pid)) + "/fd";
+    std::set<std::pair<std::uintmax_t, std::uintmax_t>> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
+        const std::string link = fs::read_symlink(entry.path(), error).string();
+        if (error || link.rfind(prefix, 0) != 0 || link.size() < unnamed.size() ||
+            link.compare(link.size() - unnamed.size(), unnamed.size(), unnamed) != 0)
+            continue;
+        struct stat status;
+        if (::stat(entry.path().c_str(), &status) == 0) files.emplace(status.st_dev, status.st_ino);
+    }
+    parts += files.size();
+#else
+    (void)pid;
+#endif
+    return parts;
 }

@@ -65,3 +65,8 @@ bool FileExists(const std::string& path);
 // The names of the hidden files that runs write beside their outputs
 // (output_part.h) in `folder`.
 std::vector<std::string> HiddenPartsIn(const std::string& folder);
+
+// How many files a run is writing in `folder` for its outputs: its hidden
+// files there, and on Linux the files without a name that the process
+// `pid` (0: this one) holds open in it.
+std::size_t PartsBeingWritten(const std::string& folder, int pid = 0);

@@ -3,31 +3,41 @@
 // part that is the input under another name. Each must fail with its status
 // text, never report success, and leave the input as it was.
 #include <cerrno>
+#include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert_file.h"
+#include "files/output_part.h"
 #include "testing/failing_close.h"
 #include "testing/test_support.h"
 
 namespace {
 
-// Set to the stop signal's number by the next rename, as if the signal came
+// Set to the stop signal's number by the next rename (or link to the final
+// name), as if the signal came
 // just then.
 volatile std::sig_atomic_t* stopAtRename = nullptr;
-// Not 0: renames fail with this error.
+// Not 0: renames to the name `failingName` (and links of a file to it)
+// fail with this error.
 int renameError = 0;
+std::string failingName;
+
+bool RenameFails(const char* to) { return renameError != 0 && std::string_view(to) == failingName; }
 
 }  // namespace
 
@@ -36,11 +46,72 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     using RenameFunction = int (*)(int, const char*, int, const char*);
     static RenameFunction next = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "renameat"));
     if (stopAtRename != nullptr) *stopAtRename = SIGTERM;
-    if (renameError != 0) {
+    if (RenameFails(to)) {
         errno = renameError;
         return -1;
     }
     return next(fromFolder, from, toFolder, to);
+}
+
+// And so does linkat, where it gives a file its final name (a file without
+// a name, linked straight to a name that names nothing); a hidden name is
+// given as ever.
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    using LinkFunction = int (*)(int, const char*, int, const char*, int);
+    static LinkFunction next = reinterpret_cast<LinkFunction>(dlsym(RTLD_NEXT, "linkat"));
+    if (std::string_view(to).find(kHiddenPartMark) == std::string_view::npos) {
+        if (stopAtRename != nullptr) *stopAtRename = SIGTERM;
+        if (RenameFails(to)) {
+            errno = renameError;
+            return -1;
+        }
+    }
+    return next(fromFolder, from, toFolder, to, flags);
+}
+
+// Not 0: files without a name cannot be made, as on a file system that has
+// none; their making fails with this error.
+int unnamedError = 0;
+
+// The test program's own openat (openat64 where file offsets are made 64
+// bits wide) refuses O_TMPFILE while unnamedError is set.
+namespace {
+
+using OpenFunction = int (*)(int, const char*, int, ...);
+
+int OpenAt(OpenFunction next, int folder, const char* path, int flags, va_list arguments) {
+    mode_t mode = 0;
+#ifdef O_TMPFILE
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+#else
+    const bool unnamed = false;
+#endif
+    if ((flags & O_CREAT) != 0 || unnamed) mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+    if (unnamed && unnamedError != 0) {
+        errno = unnamedError;
+        return -1;
+    }
+    return next(folder, path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    static OpenFunction next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "openat"));
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = OpenAt(next, folder, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...) {
+    static OpenFunction next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "openat64"));
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = OpenAt(next, folder, path, flags, arguments);
+    va_end(arguments);
+    return fd;
 }
 
 namespace {
@@ -167,7 +238,7 @@ TEST_F(FaultInjectionTest, CloseReportsAnError) {
             WriteBytes(outSecond, "its second part");
             host.splitChecked = c.split;
             host.secondsText = "10";
-            FailingClose failing(c.failing);
+            FailingClose failing(c.failing, c.failing == outSecond ? 2 : 1);
             ExpectFailure(c.what, input, out, kErrorWritingOutput);
             EXPECT_EQ(failing.failures(), 1) << c.what << ", " << srt.size() << " bytes";
             EXPECT_EQ(ReadBytes(out), "an earlier output") << c.what;
@@ -289,6 +360,7 @@ TEST_F(FaultInjectionTest, SecondPartsRenameFailsAfterTheFirst) {
         options.failure = &failure;
         host.statusTexts.clear();
         renameError = EIO;
+        failingName = "movie1.sub";
         const int result = ConvertFile(input, out, 25, host, options);
         renameError = 0;
         EXPECT_EQ(result, 0) << earlier;
@@ -299,6 +371,71 @@ TEST_F(FaultInjectionTest, SecondPartsRenameFailsAfterTheFirst) {
             << earlier;
         EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << earlier;
     }
+}
+
+// Where the file system makes no files without a name, each part is
+// written under a hidden name that carries its own mark, which a run
+// killed meanwhile leaves for the next run on that output to clear; a
+// user's file of a name like it stays. --no-clobber holds at the rename.
+TEST_F(FaultInjectionTest, AFileSystemWithoutUnnamedFiles) {
+#ifdef LUMETTA_TESTS_UNDER_EMULATOR
+    GTEST_SKIP() << "a child process is made here, which the emulator cannot be trusted with";
+#endif
+    const std::string out = dir.File("movie.sub"), fifo = dir.File("in.fifo");
+    const std::string users = ".movie.sub.lumetta-backup.tmp";
+    WriteBytes(dir.File(users), "the user's own");
+    unnamedError = EOPNOTSUPP;
+    // A run that waits on a FIFO for the rest of its input, killed.
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::fflush(nullptr);
+    pid_t killed = ::fork();
+    if (killed == 0) ::_exit(ConvertFile(fifo, out, 25, host));
+    int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const std::string records = Records(3, 10);
+    ASSERT_EQ(::write(writer, records.data(), records.size()), static_cast<ssize_t>(records.size()));
+    for (int i = 0; i < 1000 && HiddenPartsIn(dir.path()).size() < 2; ++i) ::usleep(5000);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ::close(writer);
+    std::vector<std::string> left = HiddenPartsIn(dir.path());
+    left.erase(std::remove(left.begin(), left.end(), users), left.end());
+    ASSERT_EQ(left.size(), 1u);
+    struct stat status;
+    ASSERT_EQ(::stat(dir.File(left[0]).c_str(), &status), 0);
+    EXPECT_TRUE(IsMarkedHiddenPart(left[0], {true, static_cast<std::uint64_t>(status.st_dev),
+                                              static_cast<std::uint64_t>(status.st_ino)}))
+        << left[0];
+
+    WriteBytes(input, records);
+    LeftoverParts leftovers;
+    RunOptions options;
+    options.leftovers = &leftovers;
+    EXPECT_EQ(ConvertFile(input, out, 25, host, options), 1);
+    EXPECT_EQ(leftovers.Removed(), std::vector<std::string>{dir.File(left[0])});
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{users});
+
+    // A name taken while the run writes, with --no-clobber.
+    std::remove(out.c_str());
+    class TakingHost : public RecordingHost {
+    public:
+        explicit TakingHost(std::string name) : name_(std::move(name)) {}
+        void SetProgress(std::int32_t position) override {
+            if (progress.empty()) WriteBytes(name_, "taken meanwhile");
+            RecordingHost::SetProgress(position);
+        }
+
+    private:
+        std::string name_;
+    } taking(out);
+    ConvertFailure failure;
+    options.failure = &failure;
+    options.replaceExisting = false;
+    EXPECT_EQ(ConvertFile(input, out, 25, taking, options), 0);
+    EXPECT_EQ(failure.reason, kOutputExists);
+    EXPECT_EQ(ReadBytes(out), "taken meanwhile");
+    EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{users});
+    unnamedError = 0;
 }
 
 }  // namespace

@@ -89,6 +89,47 @@ TEST_F(RunOptionsTest, NameThatBecomesTheInputIsNotReplaced) {
     }
 }
 
+// A run that may replace no file (--no-clobber) and finds a name taken,
+// before it starts or while it reads, leaves that file as it is and puts
+// nothing of its own in place, also not the other part of a split; the
+// status line stays as it was.
+TEST_F(RunOptionsTest, WithoutReplacingANameTakenMeanwhileIsLeft) {
+    const std::string kUsers = "the user's own file";
+    const struct {
+        const char* what;
+        int at;  // the progress reports before the name is taken; -1: taken before the run
+        bool split;
+        std::string name;
+    } cases[] = {
+        {"output there before", -1, false, output},
+        {"output taken in the first record", 2, false, output},
+        {"first part taken in the second part", 8, true, output},
+        {"second part taken in the first record", 2, true, secondPart},
+        {"second part taken after the switch", 8, true, secondPart},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(output);
+        std::filesystem::remove(secondPart);
+        WriteBytes(input, kThreeRecords);
+        if (c.at < 0) WriteBytes(c.name, kUsers);
+        InterruptingHost taking;
+        taking.splitChecked = c.split;
+        taking.secondsText = "63";
+        taking.at = c.at;
+        taking.interrupts = false;
+        taking.meanwhile = [&] { WriteBytes(c.name, kUsers); };
+        options.failure = &failure;
+        options.replaceExisting = false;
+        EXPECT_EQ(ConvertFile(input, output, 25, taking, options), 0) << c.what;
+        EXPECT_EQ(failure.reason, kOutputExists) << c.what;
+        EXPECT_EQ(failure.path, c.name) << c.what;
+        EXPECT_TRUE(taking.statusTexts.empty()) << c.what;
+        EXPECT_EQ(ReadBytes(c.name), kUsers) << c.what;
+        EXPECT_EQ(Contents(c.name == output ? secondPart : output), "<none>") << c.what;
+        EXPECT_EQ(PartsBeingWritten(dir.path()), 0u) << c.what;
+    }
+}
+
 // The hidden files go; the earlier outputs, and a file that took an
 // output's name meanwhile, stay as they were.
 TEST_F(RunOptionsTest, InterruptedRunLeavesEveryFileAsItWas) {
@@ -121,7 +162,7 @@ TEST_F(RunOptionsTest, InterruptedRunLeavesEveryFileAsItWas) {
         interrupting.flag = c.at == 0;
         std::size_t hidden = 0;
         interrupting.meanwhile = [&] {
-            hidden = HiddenPartsIn(dir.path()).size();
+            hidden = PartsBeingWritten(dir.path());
             if (c.takenOver) std::filesystem::rename(dir.File("other"), output);
         };
         if (c.takenOver) WriteBytes(dir.File("other"), kUsers);

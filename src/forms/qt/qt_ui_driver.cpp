@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -268,6 +269,13 @@ private:
 
 void PrepareTestPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a runtime folder of the user's own, and says so on every
+    // start without one (a test run as root, a container): one made for
+    // this process (0700), removed at its end.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtime;
+        if (runtime.isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
 }
 
 std::unique_ptr<TUiDriver> NewUiDriver() { return std::make_unique<TQtUiDriver>(); }

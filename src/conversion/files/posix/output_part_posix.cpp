@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "file_name_start.h"
+#include "files/posix/file_naming.h"
 #include "files/posix/follow_links.h"
 #include "files/posix/identity_of_status.h"
 
@@ -45,22 +46,57 @@ bool StillNames(int folder, const char* name, const FileIdentity& file) {
     return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOfStatus(named).IsSameAs(file);
 }
 
-// Removes the regular file that `name` names in `folder` if no run holds
-// its lock (and, given `expected`, if it is that file), and says whether it
-// did. A run that has just made a file and not yet locked it finds it gone
-// once it has the lock, and makes another: so only files no run writes are
-// removed, even where a name or a file number has been used again.
-bool RemoveUnlocked(int folder, const char* name, const FileIdentity* expected = nullptr) {
+// The owner of what `name` names in `folder`; -1 when it names nothing.
+uid_t OwnerOf(int folder, const char* name) {
+    struct stat status;
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? status.st_uid : static_cast<uid_t>(-1);
+}
+
+// Whether a leftover, as its status tells, is a file that one of this
+// user's runs made under `name` beside an output that `outputOwner` owns:
+// a regular file whose name carries its own mark, owned by the user, or as
+// root by the output's owner (to whom a run gives the file it replaces).
+bool MadeByARunOfOurs(const char* name, const struct stat& status, uid_t outputOwner) {
+    const uid_t self = ::geteuid();
+    return S_ISREG(status.st_mode) && IsMarkedHiddenPart(name, IdentityOfStatus(status)) &&
+           (status.st_uid == self || (self == 0 && status.st_uid == outputOwner));
+}
+
+// Removes the regular file that `name` names in `folder`, only when it is
+// the file `expected` and no run holds its lock; says whether it did. A run
+// that has just made a file and not yet locked it finds it gone once it has
+// the lock, and makes another: so only files no run writes are removed,
+// even where a name or a file number has been used again.
+bool RemoveUnlocked(int folder, const char* name, const FileIdentity& expected) {
     // Nothing but a regular file is opened, not even to look.
     struct stat status;
-    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+        !IdentityOfStatus(status).IsSameAs(expected))
+        return false;
     int fd = OpenToLock(folder, name);
     if (fd < 0) return false;
-    const bool removed = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                         (!expected || IdentityOfStatus(status).IsSameAs(*expected)) && TakeLock(fd) &&
-                         StillNames(folder, name, IdentityOfStatus(status)) && ::unlinkat(folder, name, 0) == 0;
+    const bool removed = ::fstat(fd, &status) == 0 && IdentityOfStatus(status).IsSameAs(expected) &&
+                         TakeLock(fd) && StillNames(folder, name, expected) && ::unlinkat(folder, name, 0) == 0;
     ::close(fd);
     return removed;
+}
+
+// In a folder with the sticky bit (/tmp, say) only the owner may replace a
+// file: whether `file` there is another user's (and the folder not this
+// user's either), which is then written as it is.
+bool OnlyItsOwnerMayReplace(int folder, const struct stat& file) {
+    const uid_t self = ::geteuid();
+    struct stat folderStatus;
+    return file.st_uid != self && self != 0 && ::fstat(folder, &folderStatus) == 0 &&
+           (folderStatus.st_mode & S_ISVTX) != 0 && folderStatus.st_uid != self;
+}
+
+// Where Linux makes files without a name it also links them by /proc, or
+// without it where the process may: an unnamed file is made only where it
+// can be named again.
+bool UnnamedFilesCanBeNamed() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
+    return can;
 }
 
 }  // namespace
@@ -89,31 +125,38 @@ LeftoverParts::Listing& LeftoverParts::Listed(std::intptr_t folder, const std::s
 }
 
 void LeftoverParts::Clear(std::intptr_t folder, const std::string& folderPath, const std::string& name) {
+    const int fd = static_cast<int>(folder);
     Listing& listing = Listed(folder, folderPath);
     auto [from, to] = listing.equal_range(HiddenPartStem(name));
-    for (auto it = from; it != to; ++it)
-        if (RemoveUnlocked(static_cast<int>(folder), it->second.c_str())) removed_.push_back(folderPath + it->second);
+    const uid_t outputOwner = from != to ? OwnerOf(fd, name.c_str()) : static_cast<uid_t>(-1);
+    for (auto it = from; it != to; ++it) {
+        struct stat status;
+        const char* hidden = it->second.c_str();
+        if (::fstatat(fd, hidden, &status, AT_SYMLINK_NOFOLLOW) == 0 && MadeByARunOfOurs(hidden, status, outputOwner) &&
+            RemoveUnlocked(fd, hidden, IdentityOfStatus(status)))
+            removed_.push_back(folderPath + it->second);
+    }
     listing.erase(from, to);
 }
 
-bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers) {
+bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers,
+                      bool replaceExisting) {
     StartOver(path);
+    replaceExisting_ = replaceExisting;
     struct stat status;
     int exists = FollowLinks(target_, status);
     if (exists < 0 || (exists == 0 && NamePart(target_).empty())) {
         error_ = exists < 0 ? static_cast<unsigned long>(errno) : ENOENT;
         return false;
     }
+    if (exists && !replaceExisting) return Failed(EEXIST);
     if (exists && !S_ISREG(status.st_mode)) return OpenDirectly(path, openDirectly);
     // Refused as an open for writing would refuse it, although a rename
     // could replace it.
-    if (exists && ::access(target_.c_str(), W_OK) != 0) {
-        error_ = static_cast<unsigned long>(errno);
-        return false;
-    }
+    if (exists && ::access(target_.c_str(), W_OK) != 0) return Failed(errno);
     if (exists) replaces_ = IdentityOfStatus(status);
 
-    // The folder is held open, so that the hidden file is renamed or
+    // The folder is held open, so that the file is named, renamed or
     // removed in the folder it was made in, even if that folder is moved.
     // Only a path to it is needed, not leave to list it.
 #ifdef O_PATH
@@ -123,73 +166,99 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
 #endif
     std::string folder = FolderPart(target_);
     int folderFd = ::open(folder.empty() ? "." : folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        error_ = static_cast<unsigned long>(errno);
-        return false;
+    if (folderFd < 0) return Failed(errno);
+    if (exists && OnlyItsOwnerMayReplace(folderFd, status)) {
+        ::close(folderFd);
+        return OpenDirectly(path, openDirectly);
     }
-    // In a folder with the sticky bit (/tmp, say) only the owner may
-    // replace a file: another user's is written as it is.
-    if (exists && status.st_uid != ::geteuid() && ::geteuid() != 0) {
-        struct stat folderStatus;
-        if (::fstat(folderFd, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) &&
-            folderStatus.st_uid != ::geteuid()) {
-            ::close(folderFd);
-            return OpenDirectly(path, openDirectly);
-        }
+    leftovers.Clear(folderFd, folder, NamePart(target_));
+    folder_ = folderFd;
+    if (const int why = MakeFile()) {
+        Discard();
+        // A folder that takes no new file: an existing file is written as
+        // it is, as long as the user may write to it.
+        if (exists && (why == EACCES || why == EPERM)) return OpenDirectly(path, openDirectly);
+        return Failed(why);
     }
+    return !exists || TakeOwnerAndBits(status, path, openDirectly);
+}
+
+// The file the part writes, made in the folder held open: unnamed where
+// the system can, else under a hidden name. Its lock is taken at once and
+// kept, with the file, by a second descriptor. 0, or the errno of the
+// failure.
+int OutputPart::MakeFile() {
+    const int folder = static_cast<int>(folder_);
+    int fd = UnnamedFilesCanBeNamed() ? OpenUnnamedFile(folder, 0666) : -1;
+    if (fd < 0) return MakeNamedFile();
+    struct stat made;
+    // Nobody else sees the file before it is named; the lock is for then,
+    // where the file system keeps locks.
+    TakeLock(fd);
+    if (::fstat(fd, &made) != 0 || (lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) {
+        const int why = errno;
+        ::close(fd);
+        return why;
+    }
+    unnamed_ = true;
+    hidden_ = IdentityOfStatus(made);
+    file_.Adopt(fd);
+    return 0;
+}
+
+// A hidden file made by its name, then given its own mark as its name.
+int OutputPart::MakeNamedFile() {
+    const int folderFd = static_cast<int>(folder_);
     const std::string name = NamePart(target_);
-    leftovers.Clear(folderFd, folder, name);
-    int fd = -1, lock = -1;
+    int fd = -1;
     std::string hidden;
     struct stat made;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         hidden = HiddenPartName(name, HiddenPartRandom());
         fd = ::openat(folderFd, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno != EEXIST && errno != EINTR) break;
+            if (errno != EEXIST && errno != EINTR) return errno;
             continue;
         }
-        // Another run that clears leftovers may have taken the file in the
-        // moment before it was locked: then it is theirs to remove, and the
-        // name, looked at once locked, no longer names it. Where the file
-        // system keeps no locks, the file goes unlocked, and no run clears
-        // it either.
-        const bool locked = TakeLock(fd);
-        const bool taken = !locked && errno == EWOULDBLOCK;
-        if (taken || ::fstat(fd, &made) != 0 || !StillNames(folderFd, hidden.c_str(), IdentityOfStatus(made))) {
+        // Where the file system keeps no locks, the file goes unlocked, and
+        // only the run that made it removes it.
+        TakeLock(fd);
+        if (::fstat(fd, &made) != 0 || !StillNames(folderFd, hidden.c_str(), IdentityOfStatus(made))) {
             ::close(fd);
             fd = -1;
             errno = EEXIST;
-            continue;
         }
-        // The lock belongs to the open file, which this second descriptor
-        // keeps open once the written one is closed.
-        if (locked) lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     }
-    if (fd < 0) {
-        const int why = errno;
-        ::close(folderFd);
-        // A folder that takes no new file: an existing file is written as
-        // it is, as long as the user may write to it.
-        if (exists && (why == EACCES || why == EPERM)) return OpenDirectly(path, openDirectly);
-        error_ = static_cast<unsigned long>(why);
-        return false;
-    }
-    folder_ = folderFd;
-    hiddenName_ = hidden;
-    lock_ = lock;
-    hidden_ = IdentityOfStatus(made);
+    if (fd < 0) return errno;
     file_.Adopt(fd);
-    if (!exists) return true;  // what the umask left
-    // A replaced file keeps its owner and group, given to the new one before
-    // its permission bits (a change of owner drops the set-user and
-    // set-group bits). Where the run may not give them (another user's
-    // file, unless run as root), the file is written as it is, so that it
-    // never changes hands, nor carries those bits for a new owner.
-    const bool ownerChanged = made.st_uid != status.st_uid || made.st_gid != status.st_gid;
+    hiddenName_ = hidden;
+    hidden_ = IdentityOfStatus(made);
+    if ((lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) return errno;
+    // Under its mark a run killed from here on leaves a file the next run
+    // knows for one of ours; should that name be taken, it keeps the first.
+    const std::string marked = HiddenPartName(name, HiddenPartMark(hidden_));
+    if (RenameWithoutReplacing(folderFd, hidden.c_str(), marked.c_str())) hiddenName_ = marked;
+    return 0;
+}
+
+// A replaced file keeps its owner and group, given to the new one before
+// its permission bits (a change of owner drops the set-user and set-group
+// bits). Where the run may not give them (another user's file, unless run
+// as root), the file is written as it is, so that it never changes hands,
+// nor carries those bits for a new owner.
+bool OutputPart::TakeOwnerAndBits(const struct stat& replaced, const std::string& path,
+                                  const OutputOpener& openDirectly) {
+    const int fd = static_cast<int>(lock_);
+    struct stat made;
+    if (::fstat(fd, &made) != 0) {
+        const int why = errno;
+        Discard();
+        return Failed(why);
+    }
+    const bool ownerChanged = made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid;
     if (ownerChanged) {
-        const uid_t owner = made.st_uid != status.st_uid ? status.st_uid : static_cast<uid_t>(-1);
-        const gid_t group = made.st_gid != status.st_gid ? status.st_gid : static_cast<gid_t>(-1);
+        const uid_t owner = made.st_uid != replaced.st_uid ? replaced.st_uid : static_cast<uid_t>(-1);
+        const gid_t group = made.st_gid != replaced.st_gid ? replaced.st_gid : static_cast<gid_t>(-1);
         if (::fchown(fd, owner, group) != 0) {
             Discard();
             return OpenDirectly(path, openDirectly);
@@ -197,14 +266,21 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     }
     // Bits the new file has already need no change; a change of owner may
     // have dropped some since its status was taken.
-    if ((ownerChanged || (made.st_mode & 07777) != (status.st_mode & 07777)) &&
-        ::fchmod(fd, status.st_mode & 07777) != 0) {
-        error_ = static_cast<unsigned long>(errno);
+    if ((ownerChanged || (made.st_mode & 07777) != (replaced.st_mode & 07777)) &&
+        ::fchmod(fd, replaced.st_mode & 07777) != 0) {
+        const int why = errno;
         Discard();
-        return false;
+        return Failed(why);
     }
     return true;
 }
+
+bool OutputPart::Failed(int error) {
+    error_ = static_cast<unsigned long>(error);
+    return false;
+}
+
+bool OutputPart::NameTaken() const { return error_ == EEXIST; }
 
 FileIdentity OutputPart::TargetNow() {
     struct stat status;
@@ -235,26 +311,62 @@ PlacementLock::~PlacementLock() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
+// An unnamed file cannot have gone; a named one may have been taken away.
 bool OutputPart::CanPutInPlace() {
     if (direct_) return true;
-    if (!StillNames(static_cast<int>(folder_), hiddenName_.c_str(), hidden_)) {
-        error_ = ENOENT;
-        return false;
-    }
-    if (targetIsFolder_) {
-        error_ = EISDIR;
-        return false;
-    }
+    if (!unnamed_ && !StillNames(static_cast<int>(folder_), hiddenName_.c_str(), hidden_)) return Failed(ENOENT);
+    if (targetIsFolder_) return Failed(EISDIR);
     return true;
 }
 
+// The unnamed file is linked to a hidden name beside the output, for a
+// rename or an exchange that replaces: its own mark, or should a file have
+// that name, any free one.
+bool OutputPart::GiveHiddenName() {
+    const int folder = static_cast<int>(folder_);
+    const std::string name = NamePart(target_);
+    std::string hidden = HiddenPartName(name, HiddenPartMark(hidden_));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (LinkOpenFile(static_cast<int>(lock_), folder, hidden.c_str())) {
+            hiddenName_ = hidden;
+            unnamed_ = false;
+            return true;
+        }
+        if (errno != EEXIST) break;
+        hidden = HiddenPartName(name, HiddenPartRandom());
+    }
+    return Failed(errno);
+}
+
+// The file takes the final name only where that names nothing: linked to
+// it when unnamed, else renamed without replacing. False with EEXIST where
+// a file has the name.
+bool OutputPart::PlaceWithoutReplacing() {
+    const int folder = static_cast<int>(folder_);
+    const std::string name = NamePart(target_);
+    const bool placed = unnamed_ ? LinkOpenFile(static_cast<int>(lock_), folder, name.c_str())
+                                 : RenameWithoutReplacing(folder, hiddenName_.c_str(), name.c_str());
+    if (!placed) return Failed(errno);
+    unnamed_ = false;
+    hiddenName_.clear();
+    return true;
+}
+
+// A name that named nothing when the part was opened is taken without
+// replacing, and so is every name where the part may replace none; one
+// that names a file is replaced by a rename from the hidden name.
 bool OutputPart::PutInPlace() {
     if (direct_) return true;
-    int folder = static_cast<int>(folder_);
-    if (::renameat(folder, hiddenName_.c_str(), folder, NamePart(target_).c_str()) != 0) {
-        error_ = static_cast<unsigned long>(errno);
-        return false;
+    if (!replaceExisting_ || (unnamed_ && !replaces_.known)) {
+        if (PlaceWithoutReplacing()) {
+            Discard();
+            return true;
+        }
+        if (!NameTaken() || !replaceExisting_) return false;
     }
+    if (unnamed_ && !GiveHiddenName()) return false;
+    int folder = static_cast<int>(folder_);
+    if (::renameat(folder, hiddenName_.c_str(), folder, NamePart(target_).c_str()) != 0) return Failed(errno);
     hiddenName_.clear();
     Discard();
     return true;
@@ -262,9 +374,17 @@ bool OutputPart::PutInPlace() {
 
 bool OutputPart::PutInPlaceUndoably() {
     if (direct_) return true;
+    if (!replaceExisting_ || (unnamed_ && !replaces_.known)) {
+        if (PlaceWithoutReplacing()) {
+            undo_ = Undo::TakeAway;
+            return true;
+        }
+        if (!NameTaken() || !replaceExisting_) return false;
+    }
+    if (unnamed_ && !GiveHiddenName()) return false;
     int folder = static_cast<int>(folder_);
     const std::string name = NamePart(target_);
-    if (::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+    if (ExchangeNames(folder, hiddenName_.c_str(), name.c_str())) {
         undo_ = Undo::SwapBack;
         // What was replaced: another run may have put its file there since
         // this one opened.
@@ -274,7 +394,7 @@ bool OutputPart::PutInPlaceUndoably() {
                         : FileIdentity{};
         return true;
     }
-    if (errno == ENOENT && ::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+    if (errno == ENOENT && PlaceWithoutReplacing()) {
         undo_ = Undo::TakeAway;
         return true;
     }
@@ -289,22 +409,22 @@ void OutputPart::Settle(bool undo) {
     // Each step only while the names still hold what this run left there.
     if (undo_ == Undo::SwapBack) {
         if (undo && StillNames(folder, name.c_str(), hidden_)) {
-            ::renameat2(folder, hiddenName_.c_str(), folder, name.c_str(), RENAME_EXCHANGE);
+            ExchangeNames(folder, hiddenName_.c_str(), name.c_str());
         } else if (!undo) {
             // The replaced file, now under the hidden name: another run may
             // have cleared it since and made a file of its own there.
-            RemoveUnlocked(folder, hiddenName_.c_str(), &replaces_);
+            RemoveUnlocked(folder, hiddenName_.c_str(), replaces_);
             hiddenName_.clear();
         }
-    } else if (undo_ == Undo::TakeAway) {
-        if (undo && StillNames(folder, name.c_str(), hidden_))
-            ::renameat2(folder, name.c_str(), folder, hiddenName_.c_str(), RENAME_NOREPLACE);
-        if (!undo) hiddenName_.clear();
+    } else if (undo_ == Undo::TakeAway && undo && StillNames(folder, name.c_str(), hidden_)) {
+        // The name named nothing before this run gave it to its file.
+        ::unlinkat(folder, name.c_str(), 0);
     }
     undo_ = Undo::Nothing;
     Discard();
 }
 
+// An unnamed file goes with its last descriptor.
 void OutputPart::Discard() {
     Close();
     if (!hiddenName_.empty()) {
@@ -312,6 +432,7 @@ void OutputPart::Discard() {
         if (StillNames(folder, hiddenName_.c_str(), hidden_)) ::unlinkat(folder, hiddenName_.c_str(), 0);
         hiddenName_.clear();
     }
+    unnamed_ = false;
     hidden_ = {};
     if (lock_ >= 0) ::close(static_cast<int>(lock_));
     lock_ = -1;

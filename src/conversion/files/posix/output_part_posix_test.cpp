@@ -316,9 +316,23 @@ TEST_F(OutputPartPosix, OwnerAndGroupKept) {
     }
 }
 
-// What a run killed with SIGKILL leaves is cleared by the next run on that
-// output, and told; nothing else is: not a file that a live run holds, not
-// the hidden files of other outputs, nor what only looks like ours.
+// A file made as a killed run leaves it in the moment it is named: under
+// the hidden name for `output` that carries its own mark. Its name.
+std::string MarkedLeftover(const TempDir& dir, const std::string& output, const std::string& bytes) {
+    const std::string made = dir.File("made");
+    WriteBytes(made, bytes);
+    struct stat status = StatusOf(made);
+    const std::string hidden = HiddenPartName(output, HiddenPartMark({true, static_cast<std::uint64_t>(status.st_dev),
+                                                                      static_cast<std::uint64_t>(status.st_ino)}));
+    EXPECT_EQ(::rename(made.c_str(), dir.File(hidden).c_str()), 0);
+    return hidden;
+}
+
+// What a run killed with SIGKILL leaves: nothing where the file is written
+// without a name. A file of our naming is cleared by the next run on that
+// output, and told, only when it carries its own mark and is ours; nothing
+// else is: not a user's file that merely looks like ours, not a file that a
+// live run holds, not the hidden files of other outputs.
 TEST_F(OutputPartPosix, HiddenFilesOfKilledRunsCleared) {
     if (UnderEmulator()) GTEST_SKIP() << kForkUnderEmulator;
     const std::string output = dir.File("movie.sub");
@@ -331,28 +345,46 @@ TEST_F(OutputPartPosix, HiddenFilesOfKilledRunsCleared) {
     int writer = ::open(fifo.c_str(), O_WRONLY);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, kTwoRecords.data(), kTwoRecords.size()), static_cast<ssize_t>(kTwoRecords.size()));
-    for (int i = 0; i < 1000 && HiddenPartsIn(dir.path()).empty(); ++i) ::usleep(5000);
+    for (int i = 0; i < 1000 && PartsBeingWritten(dir.path(), killed) == 0; ++i) ::usleep(5000);
+    EXPECT_EQ(PartsBeingWritten(dir.path(), killed), 1u);
+    const bool unnamed = HiddenPartsIn(dir.path()).empty();
     ::kill(killed, SIGKILL);
     ::waitpid(killed, nullptr, 0);
     ::close(writer);
-    const std::vector<std::string> leftByKill = HiddenPartsIn(dir.path());
-    ASSERT_EQ(leftByKill.size(), 1u);
+    std::vector<std::string> leftByKill = HiddenPartsIn(dir.path());
+    EXPECT_EQ(leftByKill.size(), unnamed ? 0u : 1u);
+    // One killed in the moment its file has a hidden name.
+    leftByKill.push_back(MarkedLeftover(dir, "movie.sub", kOld));
 
-    const std::vector<std::string> kept = {
+    std::vector<std::string> kept = {
         ".movie.sub.lumetta-ABCDEF.tmp",  // not our naming
         ".movie.sub.lumetta-abc12.tmp",   // nor this
-        ".other.sub.lumetta-abc123.tmp",  // another output's
-        ".movie.sub.lumetta-held00.tmp",  // a live run's
-        ".movie.sub.lumetta-link00.tmp",  // a link
-        ".movie.sub.lumetta-fold00.tmp",  // a folder
+        ".movie.sub.lumetta-backup.tmp",  // a user's file of our naming
+        MarkedLeftover(dir, "other.sub", kOld),  // another output's
+        MarkedLeftover(dir, "movie.sub", kOld),  // a live run's, locked below
     };
-    for (const std::string& name : {kept[0], kept[1], kept[2], kept[3]}) WriteBytes(dir.File(name), kOld);
-    ASSERT_EQ(::symlink(input.c_str(), dir.File(kept[4]).c_str()), 0);
-    ASSERT_EQ(::mkdir(dir.File(kept[5]).c_str(), 0755), 0);
-    const int held = ::open(dir.File(kept[3]).c_str(), O_RDONLY);
+    for (const std::string& name : {kept[0], kept[1], kept[2]}) WriteBytes(dir.File(name), kOld);
+    const int held = ::open(dir.File(kept[4]).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const std::string secondLeft = ".movie.sub.lumetta-zz0000.tmp";
-    WriteBytes(dir.File(secondLeft), kOld);
+    // A link and a folder with their own marks.
+    ASSERT_EQ(::symlink(input.c_str(), dir.File("made").c_str()), 0);
+    struct stat link = StatusOf(dir.File("made"));
+    kept.push_back(HiddenPartName("movie.sub", HiddenPartMark({true, link.st_dev, link.st_ino})));
+    ASSERT_EQ(::rename(dir.File("made").c_str(), dir.File(kept.back()).c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.File("made").c_str(), 0755), 0);
+    struct stat folder = StatusOf(dir.File("made"));
+    kept.push_back(HiddenPartName("movie.sub", HiddenPartMark({true, folder.st_dev, folder.st_ino})));
+    ASSERT_EQ(::rename(dir.File("made").c_str(), dir.File(kept.back()).c_str()), 0);
+    if (::geteuid() == 0) {
+        // Root clears the files its runs gave to the output's owner, and
+        // no other user's.
+        WriteBytes(output, kOld);
+        ASSERT_EQ(::chown(output.c_str(), 4242, 4242), 0);
+        leftByKill.push_back(MarkedLeftover(dir, "movie.sub", kOld));
+        ASSERT_EQ(::chown(dir.File(leftByKill.back()).c_str(), 4242, 4242), 0);
+        kept.push_back(MarkedLeftover(dir, "movie.sub", kOld));
+        ASSERT_EQ(::chown(dir.File(kept.back()).c_str(), 4343, 4343), 0);
+    }
 
     WriteBytes(input, kTwoRecords);
     LeftoverParts leftovers;
@@ -361,31 +393,34 @@ TEST_F(OutputPartPosix, HiddenFilesOfKilledRunsCleared) {
     EXPECT_EQ(ReadBytes(output), kConverted);
     std::vector<std::string> removed = leftovers.Removed();
     std::sort(removed.begin(), removed.end());
-    std::vector<std::string> expected = {dir.File(leftByKill[0]), dir.File(secondLeft)};
+    std::vector<std::string> expected;
+    for (const std::string& name : leftByKill) expected.push_back(dir.File(name));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(removed, expected);
     std::vector<std::string> left = HiddenPartsIn(dir.path());
     std::sort(left.begin(), left.end());
-    std::vector<std::string> keptSorted = kept;
-    std::sort(keptSorted.begin(), keptSorted.end());
-    EXPECT_EQ(left, keptSorted);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(ReadBytes(dir.File(".movie.sub.lumetta-backup.tmp")), kOld);
 
     // The folder was looked at once for the object: what appears later is
     // for the next object (the next call of the program) to clear.
-    WriteBytes(dir.File(secondLeft), kOld);
+    const std::string later = MarkedLeftover(dir, "movie.sub", kOld);
     EXPECT_EQ(ConvertFile(input, output, 25, host, options), 1);
-    EXPECT_TRUE(FileExists(dir.File(secondLeft)));
+    EXPECT_TRUE(FileExists(dir.File(later)));
     LeftoverParts next;
     options.leftovers = &next;
     EXPECT_EQ(ConvertFile(input, output, 25, host, options), 1);
-    EXPECT_EQ(next.Removed(), std::vector<std::string>{dir.File(secondLeft)});
+    EXPECT_EQ(next.Removed(), std::vector<std::string>{dir.File(later)});
     ::close(held);
 }
 
-// A hidden file stays locked from its making until it is put in place, also
-// once the descriptor it was written through is closed: another run that
-// clears leftovers in between leaves it, and it is renamed into place.
-TEST_F(OutputPartPosix, HiddenFileLockedUntilPutInPlace) {
+// A file being written is never taken for a leftover: unnamed, it has no
+// name to be found by; named (where the system makes no unnamed files), it
+// stays locked from its making until it is put in place, also once the
+// descriptor it was written through is closed. Another run that clears
+// leftovers in between leaves it, and it is put in place.
+TEST_F(OutputPartPosix, FileBeingWrittenIsNoLeftover) {
     const std::string output = dir.File("movie.sub");
     WriteBytes(input, kTwoRecords);
     auto heldByAnother = [](const std::string& path) {
@@ -400,12 +435,14 @@ TEST_F(OutputPartPosix, HiddenFileLockedUntilPutInPlace) {
         OutputPart part;
         LeftoverParts ours;
         ASSERT_TRUE(part.Open(output, {}, ours)) << existing;
+        EXPECT_EQ(PartsBeingWritten(dir.path()), 1u) << existing;
         const std::vector<std::string> hidden = HiddenPartsIn(dir.path());
-        ASSERT_EQ(hidden.size(), 1u) << existing;
-        EXPECT_TRUE(heldByAnother(dir.File(hidden[0]))) << existing << ", open";
         ASSERT_TRUE(part.file().Write("new\r\n", 5));
         ASSERT_TRUE(part.Close());
-        EXPECT_TRUE(heldByAnother(dir.File(hidden[0]))) << existing << ", closed";
+        EXPECT_EQ(PartsBeingWritten(dir.path()), 1u) << existing << ", closed";
+        if (!hidden.empty()) {
+            EXPECT_TRUE(heldByAnother(dir.File(hidden[0]))) << existing << ", closed";
+        }
 
         LeftoverParts theirs;
         options.leftovers = &theirs;
@@ -415,7 +452,7 @@ TEST_F(OutputPartPosix, HiddenFileLockedUntilPutInPlace) {
         EXPECT_TRUE(part.CanPutInPlace()) << existing << ": " << part.ErrorText();
         EXPECT_TRUE(part.PutInPlace()) << existing << ": " << part.ErrorText();
         EXPECT_EQ(ReadBytes(output), "new\r\n") << existing;
-        EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << existing;
+        EXPECT_EQ(PartsBeingWritten(dir.path()), 0u) << existing;
     }
 }
 
@@ -551,6 +588,29 @@ TEST_F(OutputPartPosix, SplitReplacesBothPartsOrNeither) {
         }
         EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << c.what;
     }
+}
+
+// A hidden name is a file's own when its letters are the mark of that
+// file's device and number, and of no other file.
+TEST(IsMarkedHiddenPart, OnlyTheFileItsMarkNames) {
+    const FileIdentity file{true, 2049, 1234567}, otherNumber{true, 2049, 1234568}, otherDevice{true, 2050, 1234567};
+    const std::string marked = HiddenPartName("film.sub", HiddenPartMark(file));
+    const struct {
+        std::string name;
+        FileIdentity identity;
+        bool marked;
+    } cases[] = {
+        {marked, file, true},
+        {marked, otherNumber, false},
+        {marked, otherDevice, false},
+        {marked, FileIdentity{}, false},
+        {".film.sub.lumetta-backup.tmp", file, false},
+        {HiddenPartName("other.sub", HiddenPartMark(file)), file, true},
+        {"film.sub", file, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsMarkedHiddenPart(c.name, c.identity), c.marked) << c.name;
+    EXPECT_NE(HiddenPartMark(file) % (36ull * 36 * 36 * 36 * 36 * 36),
+              HiddenPartMark(otherNumber) % (36ull * 36 * 36 * 36 * 36 * 36));
 }
 
 TEST(HiddenPartName, SaysWhatItIsAndStaysShort) {

@@ -1,12 +1,14 @@
 #include "files/raw_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+#include "files/posix/file_naming.h"
 #include "files/posix/identity_of_status.h"
 
 namespace {
@@ -72,6 +74,44 @@ bool RawFile::OpenStandard(Standard which) {
         return false;
     }
     return true;
+}
+
+bool RawFile::OpenTemporary() {
+    Close();
+    error_ = 0;
+    const char* named = std::getenv("TMPDIR");
+    const std::string folder = named != nullptr && *named != '\0' ? named : "/tmp";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = folderFd >= 0 ? OpenUnnamedFile(folderFd, 0600, true) : -1;
+    if (folderFd >= 0) ::close(folderFd);
+    if (fd < 0) {
+        // Named for as long as it takes to remove the name again.
+        std::string path = folder + "/.lumetta-convert-XXXXXX";
+        fd = ::mkstemp(path.data());
+        if (fd >= 0) {
+            ::unlink(path.c_str());
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    if (fd < 0) {
+        error_ = static_cast<unsigned long>(errno);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+bool RawFile::PutAsStandardInput() {
+    if (::dup2(Fd(handle_), STDIN_FILENO) >= 0) return true;
+    error_ = static_cast<unsigned long>(errno);
+    return false;
+}
+
+bool RawFile::Rewind() {
+    if (!IsDiskFile()) return false;
+    if (::lseek(Fd(handle_), 0, SEEK_SET) == 0) return true;
+    error_ = static_cast<unsigned long>(errno);
+    return false;
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {

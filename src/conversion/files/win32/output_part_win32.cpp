@@ -12,9 +12,10 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// What a replacement carries over of the file it replaces.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// What a replacement carries over of the file it replaces (a read-only one
+// is never replaced).
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // The folder part of a path with its last separator, "" when it has none.
 std::string FolderPart(const std::string& path) {
@@ -73,8 +74,8 @@ bool MarkForRemoval(HANDLE file) {
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-// Removes the file `path` names when it is `identity`, its read-only
-// attribute (carried over from a replaced file) cleared first.
+// Removes the file `path` names when it is `identity`, its attributes
+// (carried over from a replaced file) cleared first.
 void RemoveIfStill(const std::wstring& path, const FileIdentity& identity) {
     HANDLE file = OpenItself(path, DELETE | FILE_WRITE_ATTRIBUTES, kShareAll);
     if (file == INVALID_HANDLE_VALUE) return;
@@ -104,6 +105,49 @@ void CopyAccessList(HANDLE from, HANDLE to) {
                                                                    : UNPROTECTED_DACL_SECURITY_INFORMATION);
     if (list != nullptr) SetSecurityInfo(to, SE_FILE_OBJECT, which, nullptr, nullptr, list, nullptr);
     LocalFree(descriptor);
+}
+
+// Whether the process's token names `sid` as its user or as the owner it
+// gives new files.
+bool TokenNames(PSID sid) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    bool names = false;
+    for (TOKEN_INFORMATION_CLASS which : {TokenUser, TokenOwner}) {
+        DWORD size = 0;
+        GetTokenInformation(token, which, nullptr, 0, &size);
+        std::string buffer(size, '\0');
+        if (size == 0 || !GetTokenInformation(token, which, buffer.data(), size, &size)) continue;
+        // TOKEN_USER and TOKEN_OWNER both start with the SID's pointer.
+        PSID named = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                        : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+        names = names || EqualSid(sid, named);
+    }
+    CloseHandle(token);
+    return names;
+}
+
+// Whether the open file's owner is the user who runs, or the owner this
+// process gives the files it makes (for an administrator the group of
+// administrators). False where it cannot be told.
+bool OwnedAsWeMakeFiles(HANDLE file) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool ours = owner != nullptr && TokenNames(owner);
+    LocalFree(descriptor);
+    return ours;
+}
+
+// Whether the open file is one that a run of this user made under `name`:
+// a file, no folder nor link, whose name carries its own mark.
+bool MadeByARunOfOurs(HANDLE file, const std::string& name) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+           IsMarkedHiddenPart(name, IdentityOf(file)) && OwnedAsWeMakeFiles(file);
 }
 
 }  // namespace
@@ -145,13 +189,10 @@ void LeftoverParts::Clear(std::intptr_t folder, const std::string& folderPath, c
     Listing& listing = Listed(folder, folderPath);
     auto [from, to] = listing.equal_range(HiddenPartStem(name));
     for (auto it = from; it != to; ++it) {
-        HANDLE file = OpenItself(SystemPath(folderPath + it->second), DELETE | FILE_READ_ATTRIBUTES, 0);
+        HANDLE file =
+            OpenItself(SystemPath(folderPath + it->second), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, 0);
         if (file == INVALID_HANDLE_VALUE) continue;
-        BY_HANDLE_FILE_INFORMATION info;
-        if (GetFileInformationByHandle(file, &info) &&
-            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-            MarkForRemoval(file))
-            removed_.push_back(folderPath + it->second);
+        if (MadeByARunOfOurs(file, it->second) && MarkForRemoval(file)) removed_.push_back(folderPath + it->second);
         CloseHandle(file);
     }
     listing.erase(from, to);
@@ -160,15 +201,20 @@ void LeftoverParts::Clear(std::intptr_t folder, const std::string& folderPath, c
 // Paths are 8-bit text in the process's code page (UTF-8 by the manifest),
 // as everywhere in RawFile. A symbolic link (or another reparse point) is
 // written through directly, as before: a rename would replace the link
-// itself.
-bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers) {
+// itself. A read-only file is refused as opening it for writing refuses
+// it, also where the process could write it all the same (Wine run as
+// root).
+bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts& leftovers,
+                      bool replaceExisting) {
     StartOver(path);
-    if (NamePart(path).empty()) {
-        error_ = ERROR_FILE_NOT_FOUND;
-        return false;
-    }
+    replaceExisting_ = replaceExisting;
+    if (NamePart(path).empty()) return Failed(ERROR_FILE_NOT_FOUND);
     DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return OpenDirectly(path, openDirectly);
+    const bool named = attributes != INVALID_FILE_ATTRIBUTES;
+    if (named && !replaceExisting) return Failed(ERROR_FILE_EXISTS);
+    if (named && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY)
+        return Failed(ERROR_ACCESS_DENIED);
+    if (named && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return OpenDirectly(path, openDirectly);
     // Opened as a rename will need it: writable and free to be replaced,
     // which a file that another program holds open is not, even where it
     // lets others write and delete it; that one, and what fails here or is
@@ -181,9 +227,16 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     RawFile probe;
     BY_HANDLE_FILE_INFORMATION existingInfo{};
     if (exists) {
-        bool disk = GetFileType(existing) == FILE_TYPE_DISK;
+        // What is no disk file (a pipe; under Wine, a FIFO) is written
+        // through the handle just opened: closed and opened again, it
+        // would tell its reader that the output had ended.
+        if (GetFileType(existing) != FILE_TYPE_DISK) {
+            direct_ = true;
+            file_.Adopt(reinterpret_cast<std::intptr_t>(existing));
+            return true;
+        }
         probe.Adopt(reinterpret_cast<std::intptr_t>(existing));
-        if (!disk || !GetFileInformationByHandle(existing, &existingInfo)) {
+        if (!GetFileInformationByHandle(existing, &existingInfo)) {
             probe.Close();
             return OpenDirectly(path, openDirectly);
         }
@@ -213,6 +266,11 @@ bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly,
     }
     hiddenName_ = hidden;
     file_.Adopt(reinterpret_cast<std::intptr_t>(file));
+    // Under its mark a run killed from here on leaves a file the next run
+    // knows for one of ours; should that name be taken, it keeps the first.
+    hidden_ = file_.Identity();
+    const std::string marked = folder + HiddenPartName(name, HiddenPartMark(hidden_));
+    if (hidden_.known && MoveFileExW(SystemPath(hidden).c_str(), SystemPath(marked).c_str(), 0)) hiddenName_ = marked;
     // A handle of its own stays open until the file is renamed or removed,
     // so that no other run takes it for one left by a killed run.
     HANDLE lock = INVALID_HANDLE_VALUE;
@@ -269,11 +327,12 @@ bool OutputPart::CanPutInPlace() {
 
 // The replaced file's attributes go with the new one; should the rename
 // fail, they are taken away again, so that the hidden file can be removed.
+// Where the part may replace no file, the rename itself refuses one.
 bool OutputPart::PutInPlace() {
     if (direct_) return true;
     const std::wstring hidden = SystemPath(hiddenName_);
     if (keptAttributes_ != 0) SetFileAttributesW(hidden.c_str(), keptAttributes_);
-    if (!MoveFileExW(hidden.c_str(), SystemPath(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(hidden.c_str(), SystemPath(target_).c_str(), replaceExisting_ ? MOVEFILE_REPLACE_EXISTING : 0)) {
         error_ = GetLastError();
         if (keptAttributes_ != 0) SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_NORMAL);
         return false;
@@ -283,10 +342,23 @@ bool OutputPart::PutInPlace() {
     return true;
 }
 
-// MoveFileEx exchanges no names: a pair's renames cannot be undone here.
-bool OutputPart::PutInPlaceUndoably() { return PutInPlace(); }
+// MoveFileEx exchanges no names: a pair's renames that replace cannot be
+// undone here. One that may replace nothing took a name that named
+// nothing, which Settle can clear again.
+bool OutputPart::PutInPlaceUndoably() {
+    if (direct_ || replaceExisting_) return PutInPlace();
+    const FileIdentity placed = hidden_;
+    if (!PutInPlace()) return false;
+    hidden_ = placed;
+    undo_ = Undo::TakeAway;
+    return true;
+}
 
-void OutputPart::Settle(bool) { Discard(); }
+void OutputPart::Settle(bool undo) {
+    if (undo_ == Undo::TakeAway && undo) RemoveIfStill(SystemPath(target_), hidden_);
+    undo_ = Undo::Nothing;
+    Discard();
+}
 
 void OutputPart::Discard() {
     Close();
@@ -297,3 +369,10 @@ void OutputPart::Discard() {
     lock_ = -1;
     keptAttributes_ = 0;
 }
+
+bool OutputPart::Failed(int error) {
+    error_ = static_cast<unsigned long>(error);
+    return false;
+}
+
+bool OutputPart::NameTaken() const { return error_ == ERROR_FILE_EXISTS || error_ == ERROR_ALREADY_EXISTS; }

@@ -74,6 +74,46 @@ bool RawFile::OpenStandard(Standard which) {
     return true;
 }
 
+// Under a name GetTempFileName makes for it, which goes with its last
+// handle: also when the process is killed, as the system closes its handles.
+bool RawFile::OpenTemporary() {
+    Close();
+    error_ = 0;
+    wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"lum", 0, name) == 0) {
+        error_ = GetLastError();
+        return false;
+    }
+    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error_ = GetLastError();
+        DeleteFileW(name);
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    return true;
+}
+
+bool RawFile::PutAsStandardInput() {
+    HANDLE own = INVALID_HANDLE_VALUE;
+    if (DuplicateHandle(GetCurrentProcess(), Handle(handle_), GetCurrentProcess(), &own, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS) &&
+        SetStdHandle(STD_INPUT_HANDLE, own))
+        return true;
+    error_ = GetLastError();
+    if (own != INVALID_HANDLE_VALUE) CloseHandle(own);
+    return false;
+}
+
+bool RawFile::Rewind() {
+    LARGE_INTEGER zero{};
+    if (!IsDiskFile()) return false;
+    if (SetFilePointerEx(Handle(handle_), zero, nullptr, FILE_BEGIN)) return true;
+    error_ = GetLastError();
+    return false;
+}
+
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
     if (StopRequested()) {
         error_ = ERROR_OPERATION_ABORTED;

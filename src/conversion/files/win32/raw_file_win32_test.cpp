@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert_file.h"
@@ -243,25 +244,27 @@ TEST(RawFileWin32, OutputHeldOpenWithFullSharingIsWrittenInPlace) {
 }
 
 // The replacement keeps the attributes of the file it replaces, and its
-// access list where the system keeps one.
+// access list where the system keeps one. A read-only file is refused, as
+// opening it for writing is, and kept as it was, also where the process
+// could write it (Wine as root).
 TEST(RawFileWin32, ReplacementKeepsAttributesAndAccessList) {
     TempDir dir;
     const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
     WriteBytes(input, kRecord);
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
-    for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
-                             DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}, DWORD{FILE_ATTRIBUTE_READONLY}}) {
+    for (DWORD attributes :
+         {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+          DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN}}) {
         SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
         WriteBytes(output, "old");
         ASSERT_TRUE(SetFileAttributesA(output.c_str(), attributes));
         RecordingHost host;
-        const int result = ConvertFile(input, output, 25, host);
-        // A read-only file is refused where the system refuses to write it,
-        // as before; where it is written, it stays read-only.
-        EXPECT_EQ(ReadBytes(output), result == 1 ? kConverted : "old") << attributes;
-        if (attributes != FILE_ATTRIBUTE_READONLY) {
-            EXPECT_EQ(result, 1) << attributes;
-        }
+        const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        EXPECT_EQ(ConvertFile(input, output, 25, host), readOnly ? 0 : 1) << attributes;
+        EXPECT_EQ(host.statusTexts, readOnly ? std::vector<std::string>{kErrorOpeningOutput}
+                                             : std::vector<std::string>{})
+            << attributes;
+        EXPECT_EQ(ReadBytes(output), readOnly ? "old" : kConverted) << attributes;
         EXPECT_EQ(GetFileAttributesA(output.c_str()) & kept, attributes) << attributes;
         EXPECT_EQ(HiddenPartsIn(dir.path()), std::vector<std::string>{}) << attributes;
     }
@@ -303,15 +306,75 @@ TEST(RawFileWin32, ReplacementKeepsAttributesAndAccessList) {
     EXPECT_EQ(maskAfter, maskBefore);
 }
 
-// A hidden file that no program holds open any more is what a killed run
-// left: the next run on that output removes it; one still open stays.
+// An output that is no disk file, a pipe, is written through the handle
+// that found it (opened twice, the pipe's reader would see its end at the
+// first close): success only when every byte reached the pipe, else "Error
+// writing the output file!".
+TEST(RawFileWin32, PipeAsTheOutputIsWrittenThrough) {
+    TempDir dir;
+    const std::string input = dir.File("movie.srt");
+    std::string records;
+    for (int i = 1; i <= 2000; ++i) records += std::to_string(i) + "\n00:00:01,000 --> 00:00:02,000\nSome text\n\n";
+    std::string converted;
+    for (int i = 1; i <= 2000; ++i) converted += "{25}{50}Some text\r\n";
+    WriteBytes(input, records);
+    const struct {
+        const char* what;
+        std::size_t readsUpTo;  // then the reader closes its end
+        int result;
+        std::vector<std::string> status;
+    } cases[] = {
+        {"read to the end", SIZE_MAX, 1, {}},
+        {"reader gone", 10, 0, {kErrorWritingOutput}},
+    };
+    for (const auto& c : cases) {
+        const std::string pipe = "\\\\.\\pipe\\lumetta-test-" + std::to_string(GetCurrentProcessId());
+        HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                         0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE) << c.what;
+        std::string got;
+        std::thread reader([&] {
+            ConnectNamedPipe(server, nullptr);
+            char buffer[4096];
+            DWORD n = 0;
+            while (got.size() < c.readsUpTo &&
+                   ReadFile(server, buffer, static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, c.readsUpTo - got.size())),
+                            &n, nullptr) &&
+                   n > 0)
+                got.append(buffer, n);
+            CloseHandle(server);
+        });
+        RecordingHost host;
+        EXPECT_EQ(ConvertFile(input, pipe, 25, host), c.result) << c.what;
+        EXPECT_EQ(host.statusTexts, c.status) << c.what;
+        reader.join();
+        if (c.result == 1) {
+            EXPECT_TRUE(got == converted) << c.what << ": " << got.size() << " bytes of " << converted.size();
+        }
+    }
+}
+
+// A file made as a killed run leaves it: under the hidden name for
+// `output` that carries its own mark. Its name.
+std::string MarkedLeftover(const TempDir& dir, const std::string& output) {
+    const std::string made = dir.File("made");
+    WriteBytes(made, "partial");
+    const std::string hidden = HiddenPartName(output, HiddenPartMark(IdentityOfPath(made)));
+    EXPECT_TRUE(MoveFileA(made.c_str(), dir.File(hidden).c_str()));
+    return hidden;
+}
+
+// A hidden file that carries its own mark and that no program holds open
+// any more is what a killed run left: the next run on that output removes
+// it; one still open stays, and so do a user's file of a name like ours and
+// the hidden files of other outputs.
 TEST(RawFileWin32, HiddenFilesOfKilledRunsCleared) {
     TempDir dir;
     const std::string input = dir.File("movie.srt"), output = dir.File("movie.sub");
     WriteBytes(input, kRecord);
-    const std::string left = ".movie.sub.lumetta-abc123.tmp", held = ".movie.sub.lumetta-held00.tmp",
-                      other = ".other.sub.lumetta-abc123.tmp";
-    for (const std::string& name : {left, held, other}) WriteBytes(dir.File(name), "partial");
+    const std::string left = MarkedLeftover(dir, "movie.sub"), held = MarkedLeftover(dir, "movie.sub"),
+                      other = MarkedLeftover(dir, "other.sub"), users = ".movie.sub.lumetta-backup.tmp";
+    WriteBytes(dir.File(users), "the user's own");
     HeldOpen open(dir.File(held), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     ASSERT_TRUE(open.ok());
     LeftoverParts leftovers;
@@ -323,7 +386,10 @@ TEST(RawFileWin32, HiddenFilesOfKilledRunsCleared) {
     EXPECT_EQ(leftovers.Removed(), std::vector<std::string>{dir.File(left)});
     std::vector<std::string> still = HiddenPartsIn(dir.path());
     std::sort(still.begin(), still.end());
-    EXPECT_EQ(still, (std::vector<std::string>{held, other}));
+    std::vector<std::string> expected = {held, other, users};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(still, expected);
+    EXPECT_EQ(ReadBytes(dir.File(users)), "the user's own");
 }
 
 }  // namespace
