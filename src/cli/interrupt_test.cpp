@@ -251,7 +251,8 @@ TEST(NoClobber, AnOutputThatAppearsMeanwhileIsLeftAsItIs) {
             dup2(err[1], 2);
             close(in[1]);
             const char* program = LUMETTA_CONVERT_PATH;
-            execl(program, program, c.noClobber ? "-n" : "-v", "-s", c.split ? "100" : "0", "-o", first.c_str(), "-",
+            // -n names what it left under -v only.
+            execl(program, program, c.noClobber ? "-nv" : "-v", "-s", c.split ? "100" : "0", "-o", first.c_str(), "-",
                   nullptr);
             _exit(127);
         }
