@@ -1,8 +1,10 @@
 #include "decimal_number.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -37,6 +39,28 @@ bool IsSmallWholeNumber(const DecimalNumber& n) {
            n.fractionDigits.find_first_not_of('0') == std::string_view::npos;
 }
 
+// A text of digits, point and exponent to the nearest value, ±0 and ±∞
+// beyond the range.
+template <typename T>
+T Nearest(const std::string& text) {
+#if defined(__cpp_lib_to_chars)
+    T value;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    // from_chars leaves the value alone on range errors.
+    if (result.ec == std::errc::result_out_of_range)
+        value = text.find("e-") == std::string::npos ? std::numeric_limits<T>::infinity() : T(0);
+    return value;
+#else
+    // A C++ library without from_chars for floating point (WebAssembly's):
+    // its C library's strtof and strtold round correctly as well, and only
+    // ever meet the "C" locale's point there.
+    if constexpr (std::is_same_v<T, float>)
+        return std::strtof(text.c_str(), nullptr);
+    else
+        return std::strtold(text.c_str(), nullptr);
+#endif
+}
+
 template <typename T>
 T Convert(const DecimalNumber& n, std::int64_t maxExponent, std::int64_t minExponent) {
     T magnitude;
@@ -52,12 +76,7 @@ T Convert(const DecimalNumber& n, std::int64_t maxExponent, std::int64_t minExpo
     } else if (norm.exponent > maxExponent) {
         magnitude = std::numeric_limits<T>::infinity();
     } else {
-        std::string text = "0." + norm.digits + "e" + std::to_string(norm.exponent);
-        auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-        if (result.ec == std::errc::result_out_of_range) {
-            // from_chars leaves the value alone on range errors.
-            magnitude = norm.exponent > 0 ? std::numeric_limits<T>::infinity() : T(0);
-        }
+        magnitude = Nearest<T>("0." + norm.digits + "e" + std::to_string(norm.exponent));
     }
     return n.negative ? -magnitude : magnitude;
 }
