@@ -22,9 +22,9 @@ export async function launch() {
 
 // Opens the page from the disk; every request after it has loaded is kept
 // in `late`.
-export async function openPage(browser, pageDir, { width = 1000, height = 900, scheme = 'light' } = {}) {
+export async function openPage(browser, pageDir, { width = 1000, height = 900, scheme = 'light', scale = 1 } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, deviceScaleFactor: scale });
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
   const record = { loaded: false, late: [], errors: [] };
   page.on('request', (request) => { if (record.loaded) record.late.push(request.url()); });

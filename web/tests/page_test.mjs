@@ -153,13 +153,44 @@ try {
       console.log(`ok   axe-core (${scheme}): 0 violations`);
     }
   }
+  // The keyboard alone: every control in turn with Tab, Convert with Space,
+  // then Enter on the first download link.
+  await page.focus('#files');
+  const order = ['files'];
+  for (let i = 0; i < 12; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+  }
+  const controls = ['files', 'rate', 'split', 'shift', 'retime', 'markup', 'fps-line', 'strict', 'encoding', 'convert'];
+  const reached = controls.filter((id) => order.includes(id));
+  const focusShown = await page.evaluate(() => {
+    document.getElementById('rate').focus();
+    return getComputedStyle(document.activeElement).outlineStyle !== 'none';
+  });
+  try {
+    assert.deepEqual(reached, controls, `Tab reaches ${order.join(' ')}`);
+    assert.ok(order.indexOf('files') < order.indexOf('convert'), 'in the order of the form');
+    assert.ok(focusShown, 'a visible focus');
+    await (await page.$('input#files')).uploadFile(crOnly);
+    await page.focus('#convert');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => /1 of 1 file converted/.test(document.getElementById('status').textContent));
+    await page.keyboard.press('Enter');  // on the button again: another run, which replaces the last
+    await page.waitForFunction(() => !document.getElementById('convert').disabled &&
+      document.querySelectorAll('#results a[download]').length === 1);
+    console.log(`ok   the keyboard alone: ${order.join(' → ')}`);
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL the keyboard alone: ${error.message.split('\n')[0]}`);
+  }
   await page.close();
 
   // Screenshots, to be looked at: a desktop and a phone, light and dark.
   fs.mkdirSync(shotDir, { recursive: true });
-  for (const [width, label] of [[1000, 'desktop'], [375, 'phone']]) {
+  // At 200 % zoom a window 1000 pixels wide lays the page out in 500.
+  for (const [width, label, scale] of [[1000, 'desktop', 1], [375, 'phone', 2], [500, 'zoom200', 2]]) {
     for (const scheme of ['light', 'dark']) {
-      const { page: shown } = await openPage(browser, pageDir, { width, height: 800, scheme });
+      const { page: shown } = await openPage(browser, pageDir, { width, height: 800, scheme, scale });
       await convertInPage(shown, { rate: '25', split: '45m' }, [usual, untidy, empty]);
       await shown.screenshot({ path: path.join(shotDir, `page-${label}-${scheme}.png`), fullPage: true });
       const overflow = await shown.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
