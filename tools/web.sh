@@ -27,8 +27,11 @@ need_packages "${wanted[@]}"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 version=$(sed -n 's/^project(LumettaConverter VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
-emcmake cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMETTA_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target lumetta-web -j"${LUMETTA_JOBS:-4}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+emcmake cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMETTA_GUI=OFF -DBUILD_TESTING=OFF \
+  >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --build "$build" --target lumetta-web -j"${LUMETTA_JOBS:-4}" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
 # fflate goes into the page; the test tools stay beside it.
 (cd "$repo/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
