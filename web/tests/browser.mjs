@@ -22,7 +22,7 @@ export async function launch() {
 
 // Opens the page from the disk; every request after it has loaded is kept
 // in `late`.
-export async function openPage(browser, pageDir, { width = 1000, height = 900, scheme = 'light', scale = 1 } = {}) {
+export async function openPage(browser, pageDir, { width = 1000, height = 900, scheme = 'light', scale = 1, url = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: scale });
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
@@ -30,7 +30,7 @@ export async function openPage(browser, pageDir, { width = 1000, height = 900, s
   page.on('request', (request) => { if (record.loaded) record.late.push(request.url()); });
   page.on('pageerror', (error) => record.errors.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'error') record.errors.push(message.text()); });
-  await page.goto(pathToFileURL(path.join(pageDir, 'index.html')).href, { waitUntil: 'load' });
+  await page.goto(url || pathToFileURL(path.join(pageDir, 'index.html')).href, { waitUntil: 'load' });
   record.loaded = true;
   return { page, record };
 }
@@ -90,4 +90,22 @@ export function nativeProgram() {
   const program = process.env.LUMETTA_CONVERT || path.resolve('build/src/cli/lumetta-convert');
   execFileSync(program, ['--version']);
   return program;
+}
+
+// The page's folder served over HTTP on a free port, as any static server
+// would serve it.
+export async function servePage(pageDir) {
+  const http = await import('node:http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((request, response) => {
+    const name = path.join(pageDir, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
+    if (!fs.existsSync(name)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    fs.createReadStream(name).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/index.html`, close: () => server.close() };
 }

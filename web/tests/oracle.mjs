@@ -4,6 +4,8 @@
 // --encoding=help, each option set in one call over many inputs; their
 // outputs, standard output, standard error and exit status must be equal.
 //   node oracle.mjs ENGINE.js SOURCE_DIR   (LUMETTA_CONVERT: the native program)
+// ENGINE may also be another native build (not ending in .js), held
+// against LUMETTA_CONVERT the same way.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -136,11 +138,15 @@ for (const [options, files] of sets) {
   const check = options[0] === '--check';
   const args = [...options, ...(check ? [] : ['-d', 'out']), ...files.map((name) => `in/${name}`)];
   const native = run([program], args, path.join(scratch, 'native'));
-  const wasm = run([process.execPath, nodeRun, engine], args, path.join(scratch, 'wasm'));
+  const wasm = run(engine.endsWith('.js') ? [process.execPath, nodeRun, engine] : [engine], args, path.join(scratch, 'wasm'));
   try {
     assert.equal(wasm.status, native.status, 'exit status');
     assert.equal(wasm.stdout, native.stdout, 'standard output');
-    assert.equal(wasm.stderr, native.stderr, 'standard error');
+    if (wasm.stderr !== native.stderr) {
+      const [a, b] = [wasm.stderr.split('\n'), native.stderr.split('\n')];
+      const i = a.findIndex((line, k) => line !== b[k]);
+      assert.fail(`standard error, line ${i + 1}: ${JSON.stringify(a[i])} against ${JSON.stringify(b[i])}`);
+    }
     assert.deepEqual(Object.keys(wasm.outputs), Object.keys(native.outputs), 'the outputs');
     for (const name of Object.keys(native.outputs)) assert.ok(wasm.outputs[name].equals(native.outputs[name]), name);
     compared += Object.keys(native.outputs).length;

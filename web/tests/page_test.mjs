@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { convertInPage, convertNatively, launch, nativeProgram, openPage } from './browser.mjs';
+import { convertInPage, convertNatively, launch, nativeProgram, openPage, servePage } from './browser.mjs';
 
 const require = createRequire(import.meta.url);
 const { unzipSync } = require('fflate');
@@ -184,6 +184,24 @@ try {
     console.log(`FAIL the keyboard alone: ${error.message.split('\n')[0]}`);
   }
   await page.close();
+
+  // Served by a web server as well as opened from the disk.
+  const server = await servePage(pageDir);
+  try {
+    const { page: served, record: servedRecord } = await openPage(browser, pageDir, { url: server.url });
+    const got = await convertInPage(served, { rate: '23.976', split: '45m' }, [usual]);
+    const [run] = convertNatively(program, ['--rate=23.976', '--split=45m'], [usual]);
+    assert.deepEqual(got.outputs, run.outputs);
+    assert.deepEqual(servedRecord.late.filter((url) => !/^(blob|data):/.test(url)), [], `no request after loading: ${servedRecord.late.map((url) => url.slice(0, 80)).join(' ')}`);
+    assert.deepEqual(servedRecord.errors, []);
+    console.log(`ok   served over HTTP: ${got.outputs.length} outputs as the program's`);
+    await served.close();
+  } catch (error) {
+    ++failures;
+    console.log(`FAIL served over HTTP: ${error.message.split('\n')[0]}`);
+  } finally {
+    server.close();
+  }
 
   // Screenshots, to be looked at: a desktop and a phone, light and dark.
   fs.mkdirSync(shotDir, { recursive: true });
