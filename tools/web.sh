@@ -39,5 +39,5 @@ rm -rf "$repo/dist/web"
 node "$repo/web/assemble.js" "$build/web/lumetta-web.js" "$repo/dist/web" "$version"
 zipfile="$repo/dist/lumetta-converter-web-$version.zip"
 rm -f "$zipfile"
-(cd "$repo/dist" && zip -q -r "$zipfile" web)
+(cd "$repo/dist" && find web | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$zipfile")
 echo "The page: $repo/dist/web/index.html, packed as $zipfile"

@@ -188,8 +188,10 @@ onmessage = async (event) => {
   // The options first, on an empty input: a bad one is told once, as the
   // command line tells it, and nothing is converted.
   const status = convertOne(engine, new File([], 'empty.srt'), options, -1);
-  if (status !== 2) {
-    for (let i = 0; i < files.length; ++i) convertOne(engine, files[i], options, i);
+  for (let i = 0; status !== 2 && i < files.length; ++i) {
+    // After an engine that failed, a new one for the next file.
+    if (!ready) engine = await (ready = startEngine());
+    convertOne(engine, files[i], options, i);
   }
   postMessage({ type: 'finished' });
 };
