@@ -109,6 +109,8 @@ const sets = [
   [['-r', '0.5', '--shift=+00:00:01,200'], all],
   [['-r', '1000', '--fps-line'], utf8Inputs],
   [['-r', '23.976025', '-v'], utf8Inputs],
+  // A rate on the ties of both roundings, which binary128 would read otherwise.
+  [['-r', '1.0000000596046448864137744954629083427022351315827108919620513916015625', '-v', '--fps-line'], utf8Inputs],
   [['-r', '30', '--retime=23.976:25', '--strict', '-s', '90s'], utf8Inputs],
   [['--check'], all],
   [['--check', '--strict'], all],
