@@ -43,8 +43,7 @@ async function inPage(file) {
         if (!/converted/.test(status.textContent)) return;
         observer.disconnect();
         const link = document.querySelector('#results a[download]');
-        resolve({ seconds: (performance.now() - started) / 1000, size: link ? Number(link.textContent.length) && 0 : -1,
-          href: link ? link.href : null });
+        resolve({ seconds: (performance.now() - started) / 1000, size: -1, href: link ? link.href : null });
       }).observe(status, { childList: true, characterData: true, subtree: true });
       document.querySelector('button#convert').click();
     });
