@@ -39,9 +39,15 @@ async function inPage(file) {
     window.runEnded = new Promise((resolve) => {
       const started = performance.now();
       const status = document.getElementById('status');
+      // How often the bar was seen to move, looked at every 50 ms.
+      const bar = document.getElementById('progress');
+      const seen = new Set();
+      const look = setInterval(() => seen.add(bar.value), 50);
       new MutationObserver((changes, observer) => {
         if (!/converted/.test(status.textContent)) return;
         observer.disconnect();
+        clearInterval(look);
+        window.barPositions = seen.size;
         const link = document.querySelector('#results a[download]');
         resolve({ seconds: (performance.now() - started) / 1000, size: -1, href: link ? link.href : null });
       }).observe(status, { childList: true, characterData: true, subtree: true });
@@ -89,9 +95,12 @@ if (bigInput) {
   const big = await inPage(bigInput);
   const nativeBig = natively(bigInput);
   const gib = fs.statSync(bigInput).size / 1073741824;
+  const moves = await page.evaluate(() => window.barPositions);
+  const memory = (await page.metrics()).JSHeapUsedSize / 1048576;
   const whole = !crashed && big.size === nativeBig.size;
   console.log(`${path.basename(bigInput)}: ${gib.toFixed(2)} GiB in the page ${big.seconds.toFixed(1)} s, ` +
-    `lumetta-convert ${nativeBig.seconds.toFixed(1)} s; ${whole ? 'the tab held, output as long as the program\'s' : 'FAILED'}`);
+    `lumetta-convert ${nativeBig.seconds.toFixed(1)} s; ${whole ? 'the tab held, output as long as the program\'s' : 'FAILED'}; ` +
+    `the bar seen at ${moves} positions; the page's script heap ${memory.toFixed(0)} MiB after it`);
   if (!whole) process.exitCode = 1;
 }
 await browser.close();

@@ -64,7 +64,8 @@ export async function convertInPage(page, form, files) {
       text: line.querySelector('.text').textContent,
     }));
     const all = document.querySelector('a#download-all');
-    return { outputs, messages, zip: all ? await toBase64(all.href) : null };
+    const progress = document.querySelector('progress#progress');
+    return { outputs, messages, zip: all ? await toBase64(all.href) : null, progress: [progress.value, progress.max] };
   });
 }
 

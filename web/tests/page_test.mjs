@@ -106,6 +106,7 @@ try {
       } else {
         assert.equal(got.zip, null, 'no zip for one output');
       }
+      assert.equal(got.progress[0], got.progress[1], 'the bar at its end');
       compared += want.length;
       console.log(`ok   ${c.name}: ${want.length} outputs, ${got.messages.length} messages`);
     } catch (error) {
