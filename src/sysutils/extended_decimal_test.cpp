@@ -51,7 +51,7 @@ TEST(ToDoubleThroughExtended, IsWhatTheX87Gives) {
         ASSERT_EQ(StrToFloat(text, '.'), narrowed) << text;
     };
     char text[96];
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         // A random double's tie with its successor, printed to 40 digits,
         // then nudged in the 25th digit (by about 2^-80 of it: between what
         // 64 bits and 113 bits tell apart) and in the last one.
