@@ -12,6 +12,7 @@
 
 #include "check_inputs.h"
 #include "cli_options.h"
+#include "command_line_main.h"
 #include "microdvd/code_pages.h"
 #include "command_line_host.h"
 #include "convert_file.h"
@@ -281,7 +282,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int CommandLineMain(int argc, char** argv) {
     const ClosedStreams closed = FillClosedStandardStreams();
     try {
         CliOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -24,7 +24,10 @@ struct Place {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
     std::string name;
-    auto operator<=>(const Place&) const = default;
+    // Spelt out: not every C++ library compares strings with <=> yet.
+    bool operator<(const Place& other) const {
+        return std::tie(kind, volume, index, name) < std::tie(other.kind, other.volume, other.index, other.name);
+    }
 };
 
 // The folders' identities by path, each asked once in a check: a batch

@@ -5,7 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <limits>
+#include <random>
+
+#include "bit_cast.h"
 
 namespace {
 
@@ -40,5 +44,28 @@ TEST(ShortestRateText, ReadsBackToTheSameFloat) {
         EXPECT_EQ(text.find('e'), std::string::npos) << text;
     }
 }
+
+#if defined(__cpp_lib_to_chars)
+// Written out by hand, the text is std::to_chars's own: for floats of every
+// size, bits drawn at random, and for rates as they come.
+TEST(ShortestRateText, IsWhatToCharsWrites) {
+    std::mt19937 random(37);
+    std::uniform_real_distribution<float> rates(0.0f, 1000.0f);
+    const auto expectSame = [](float value) {
+        char text[200];
+        auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+        ASSERT_EQ(error, std::errc());
+        ASSERT_EQ(ShortestRateText(value), std::string(text, end)) << std::string(text, end);
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const auto any = BitCast<float>(static_cast<std::uint32_t>(random()));
+        if (std::isfinite(any)) expectSame(any);
+        expectSame(rates(random));
+    }
+    for (float edge : {0.0f, -0.0f, 1.0f, 1000.0f, std::numeric_limits<float>::max(),
+                       std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min()})
+        expectSame(edge);
+}
+#endif
 
 }  // namespace

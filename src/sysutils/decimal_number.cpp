@@ -1,6 +1,7 @@
 #include "decimal_number.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -37,6 +38,24 @@ bool IsSmallWholeNumber(const DecimalNumber& n) {
            n.fractionDigits.find_first_not_of('0') == std::string_view::npos;
 }
 
+// A text of digits, point and exponent to the nearest float, ±0 and ±∞
+// beyond the range.
+float Nearest(const std::string& text) {
+#if defined(__cpp_lib_to_chars)
+    float value;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    // from_chars leaves the value alone on range errors.
+    if (result.ec == std::errc::result_out_of_range)
+        value = text.find("e-") == std::string::npos ? std::numeric_limits<float>::infinity() : 0.0f;
+    return value;
+#else
+    // A C++ library without from_chars for floating point (WebAssembly's):
+    // its C library's strtof rounds correctly as well, and only ever meets
+    // the "C" locale's point there.
+    return std::strtof(text.c_str(), nullptr);
+#endif
+}
+
 template <typename T>
 T Convert(const DecimalNumber& n, std::int64_t maxExponent, std::int64_t minExponent) {
     T magnitude;
@@ -52,12 +71,7 @@ T Convert(const DecimalNumber& n, std::int64_t maxExponent, std::int64_t minExpo
     } else if (norm.exponent > maxExponent) {
         magnitude = std::numeric_limits<T>::infinity();
     } else {
-        std::string text = "0." + norm.digits + "e" + std::to_string(norm.exponent);
-        auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-        if (result.ec == std::errc::result_out_of_range) {
-            // from_chars leaves the value alone on range errors.
-            magnitude = norm.exponent > 0 ? std::numeric_limits<T>::infinity() : T(0);
-        }
+        magnitude = Nearest("0." + norm.digits + "e" + std::to_string(norm.exponent));
     }
     return n.negative ? -magnitude : magnitude;
 }
@@ -72,7 +86,3 @@ std::int64_t DecimalNumber::AppendExponentDigit(std::int64_t exponent, char digi
 // The limits are well outside each format's range, so everything between is
 // left to the correctly rounding from_chars.
 float ToFloat(const DecimalNumber& number) { return Convert<float>(number, 60, -60); }
-
-long double ToLongDouble(const DecimalNumber& number) {
-    return Convert<long double>(number, 5000, -5000);
-}

@@ -1,6 +1,7 @@
 // A decimal number taken apart by a scanner, and its nearest binary value.
 // The scanners of the program check the syntax of their own texts; this is
-// where the digits become a float or a long double, the same way for all.
+// where the digits become a float, the same way for all (and, through the
+// extended format, a double: extended_decimal.h).
 #pragma once
 
 #include <cstdint>
@@ -19,4 +20,3 @@ struct DecimalNumber {
 // Rounded to nearest, ties to even, directly to the target format;
 // ±infinity beyond its range, ±0 below it.
 float ToFloat(const DecimalNumber& number);
-long double ToLongDouble(const DecimalNumber& number);

@@ -4,6 +4,7 @@
 
 #include "ascii_digit.h"
 #include "decimal_number.h"
+#include "extended_decimal.h"
 #include "exception.h"
 #include "listed_rates.h"
 
@@ -108,8 +109,7 @@ float StrToFloat(const std::string& text, char decimalSeparator) {
 
     // Extended first, then double, then single, each rounded to nearest.
     // A value beyond the single range is refused rather than made infinite.
-    long double extended = ToLongDouble(number);
-    float narrowed = static_cast<float>(static_cast<double>(extended));
+    float narrowed = static_cast<float>(ToDoubleThroughExtended(number));
     if (std::isinf(narrowed)) InvalidFloat(text);
     return narrowed;
 }

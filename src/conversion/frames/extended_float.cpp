@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "bit_cast.h"
+
 namespace {
 
 using Kind = ExtendedFloat::Kind;
@@ -81,7 +83,7 @@ bool MagnitudeBelow(const ExtendedFloat& a, const ExtendedFloat& b) {
 }  // namespace
 
 ExtendedFloat ExtendedFloat::FromFloat(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = BitCast<std::uint32_t>(value);
     const bool negative = bits >> 31;
     const int biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
     std::uint64_t fraction = bits & 0x7FFFFF;

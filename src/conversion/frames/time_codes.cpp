@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "bit_cast.h"
 #include "frames/extended_float.h"
 
 namespace {
@@ -70,7 +71,7 @@ bool AsWholeTimeFields(const TimeFields& fields, WholeTimeFields& whole) {
 WholeTimeRate::WholeTimeRate(float rate) : rate_(rate) {
     // A positive normal single is (2^23 + fraction) × 2^(exponent - 150);
     // the sign bit puts a negative one's exponent field above 255.
-    const auto bits = std::bit_cast<std::uint32_t>(rate);
+    const auto bits = BitCast<std::uint32_t>(rate);
     const int biasedExponent = static_cast<int>(bits >> 23);
     if (biasedExponent < 1 || biasedExponent > 254) return;
     const std::uint32_t significand = (bits & 0x7FFFFF) | 0x800000;
