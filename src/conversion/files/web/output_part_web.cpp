@@ -30,10 +30,16 @@ LeftoverParts::Listing& LeftoverParts::Listed(std::intptr_t, const std::string&)
 // Every run's folder is new: nothing was left in it.
 void LeftoverParts::Clear(std::intptr_t, const std::string&, const std::string&) {}
 
-bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts&) {
+bool OutputPart::Open(const std::string& path, const OutputOpener& openDirectly, LeftoverParts&,
+                      bool replaceExisting) {
     StartOver(path);
+    replaceExisting_ = replaceExisting;
     struct stat status;
     const int exists = FollowLinks(target_, status);
+    if (exists > 0 && !replaceExisting) {
+        error_ = EEXIST;
+        return false;
+    }
     const std::size_t nameStart = FileNameStart(target_, "/");
     if (exists < 0 || (exists == 0 && nameStart == target_.size())) {
         error_ = exists < 0 ? static_cast<unsigned long>(errno) : ENOENT;
@@ -86,8 +92,17 @@ bool OutputPart::CanPutInPlace() {
     return true;
 }
 
+bool OutputPart::NameTaken() const { return error_ == EEXIST; }
+
 bool OutputPart::PutInPlace() {
     if (direct_) return true;
+    // Nothing but this run writes in its folder: a name free at the open
+    // is free still, and looking again is enough.
+    struct stat taken;
+    if (!replaceExisting_ && ::lstat(target_.c_str(), &taken) == 0) {
+        error_ = EEXIST;
+        return false;
+    }
     if (std::rename(hiddenName_.c_str(), target_.c_str()) != 0) {
         error_ = static_cast<unsigned long>(errno);
         return false;
