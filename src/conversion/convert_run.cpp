@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "moved_times_tally.h"
 #include "srt/content_reading.h"
 #include "text/decoding_source.h"
 #include "number_text.h"
@@ -127,7 +128,6 @@ private:
     [[gnu::noinline]] bool KeepsMovedTimeLine();
     template <ReadingLoop R>
     TextReader::Result SkipText();
-    void NoteMovedTimes();
     std::string_view TextOf(std::string_view line) const;
     void ReportProgress();
     [[gnu::noinline]] void AtPositionEvent(std::int64_t position);
@@ -176,17 +176,13 @@ private:
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(frame) - static_cast<std::uint32_t>(frameOffset_));
     }
     const volatile std::sig_atomic_t& interrupted_;  // looked at after every read
-    // Null: the times as read. Else the subtitles the rule for times
-    // before zero skipped or started at 0 once moved, and the first time
-    // line of each kind.
+    // Null: the times as read. Else moved, and what the moves did is told
+    // by moved_.
     const Retiming* const retiming_;
     // Null without a text filter; kept here, one load away, as it is
     // looked at for every line.
     SubtitleTextFilter* const textFilter_;
-    std::int64_t movedBeforeZero_[2] = {};  // skipped, started at frame 0
-    std::int64_t movedBeyond_ = 0;
-    std::int64_t firstBeforeZeroLine_ = 0;
-    std::int64_t firstBeyondLine_ = 0;
+    MovedTimesTally moved_;
     DecodingSource* const decoded_;
     // Its replacements stand for bytes that the input's code page leaves
     // undefined, not for sequences that do not decode.
@@ -225,7 +221,7 @@ RunEnd RecordRun::Run() {
         if (options_.notes) options_.notes->Note(ReadingNote::TextUndecodable, undecodable.line, {});
         end = RunEnd::TextUndecodable;
     }
-    if (retiming_ && options_.notes) NoteMovedTimes();
+    if (retiming_ && options_.notes) moved_.Tell(*options_.notes);
     if (replacedCharacters_ != 0 && options_.notes)
         options_.notes->Note(ReadingNote::CharactersReplaced, firstReplacedLine_,
                              std::to_string(replacedCharacters_));
@@ -341,16 +337,8 @@ bool RecordRun::KeepsOtherTimes(const SubtitleTimes& times) {
 // The frames of a record's moved times (milliseconds, signed) by the rule
 // for times before zero; false when the record is skipped.
 bool RecordRun::KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int64_t timeLine) {
-    const SubtitleFrames frames = FramesOfMovedTimes(start, end, *retiming_, decomposedRate_, startFrame_, endFrame_);
-    if (frames == SubtitleFrames::Kept) return true;
-    if (frames == SubtitleFrames::BeyondLastFrame) {
-        if (movedBeyond_++ == 0) firstBeyondLine_ = timeLine;
-        return false;
-    }
-    const bool kept = frames == SubtitleFrames::StartAtZero;
-    if (movedBeforeZero_[0] + movedBeforeZero_[1] == 0) firstBeforeZeroLine_ = timeLine;
-    ++movedBeforeZero_[kept ? 1 : 0];
-    return kept;
+    return moved_.Count(FramesOfMovedTimes(start, end, *retiming_, decomposedRate_, startFrame_, endFrame_),
+                        timeLine);
 }
 
 // By position: the time line's fields as the window's reading leaves them,
@@ -369,16 +357,6 @@ bool RecordRun::KeepsMovedTimeLine() {
     return KeepsMovedFrames(milliseconds(0), milliseconds(4), lineNumber_);
 }
 
-// What moving the times did, once each kind, at its first time line.
-void RecordRun::NoteMovedTimes() {
-    const std::int64_t skipped = movedBeforeZero_[0], atZero = movedBeforeZero_[1];
-    std::string kinds;
-    if (skipped != 0) kinds = std::to_string(skipped) + " ending before it, skipped";
-    if (atZero != 0) kinds += (kinds.empty() ? "" : "; ") + std::to_string(atZero) + " starting at frame 0";
-    if (!kinds.empty()) options_.notes->Note(ReadingNote::MovedBeforeZero, firstBeforeZeroLine_, kinds);
-    if (movedBeyond_ != 0)
-        options_.notes->Note(ReadingNote::MovedBeyondLastFrame, firstBeyondLine_, std::to_string(movedBeyond_));
-}
 
 // The record's next text line into line_ (or contentLine_); End after its
 // last. By position the blank line that ends it is read and left.
