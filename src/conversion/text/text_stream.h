@@ -91,10 +91,6 @@ public:
     // False when the last line surely holds no NUL byte (its block had none),
     // so that no NUL ends its text early.
     bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
-    // Whether the last line ended in an LF, rather than at the end of the
-    // input: only a line cut off by the end comes after the reader met it
-    // (a line with its LF is handed out before the next block is asked for).
-    bool LineEnded() const { return !ended_; }
     // True when kLinePadding bytes may be read from the last line's start,
     // whatever its length: it stands in the block, which has that much room
     // after its text.
@@ -150,9 +146,17 @@ private:
     }
 
     Result ReadOtherLine(std::string_view& line);
+    bool TakePiece(char*& begin, char*& end);
     bool EndAtLoneCr(char* begin, std::size_t lf, bool lfFound, char*& end);
+    bool Spill(const char* begin, const char* end);
+    Result LastLine(std::string_view& line);
     Result OwedLine(std::string_view& line);
     bool Refill();  // false at the end or on an error (see error_)
+    bool FillBlock(std::size_t& size);
+    bool ReadSource(std::size_t& size);
+    bool HandsOnEndingCrs(std::size_t size) const;
+    void SettleCountedCrs(std::size_t size);
+    void LookAtBlock(std::size_t size);
 
     ByteSource& source_;
     // Left uninitialised: every byte and mask is written before it is
