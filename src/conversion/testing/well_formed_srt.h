@@ -16,11 +16,33 @@
 #include "srt/srt_line_kinds.h"
 #include "srt/time_line.h"
 
+// What a well-formed file holds next, line by line; Broken once it is not
+// well formed.
+enum class WellFormedNext { Counter, Time, FirstText, Text, Broken };
+
+inline WellFormedNext AfterLine(std::string_view line, WellFormedNext expected) {
+    WholeTimeFields whole;
+    switch (expected) {
+        case WellFormedNext::Counter:
+            return line.empty() || line.find_first_not_of("0123456789") != std::string_view::npos
+                       ? WellFormedNext::Broken
+                       : WellFormedNext::Time;
+        case WellFormedNext::Time:
+            return ReadUsualTimeLine(line, whole) ? WellFormedNext::FirstText : WellFormedNext::Broken;
+        case WellFormedNext::FirstText:
+        case WellFormedNext::Text:
+            if (line.empty() && expected == WellFormedNext::Text) return WellFormedNext::Counter;
+            return IsBlankLine(line) || IsTimeLineByContent(line) ? WellFormedNext::Broken : WellFormedNext::Text;
+        case WellFormedNext::Broken: break;
+    }
+    return WellFormedNext::Broken;
+}
+
 // By the definition above, line by line.
 inline bool IsWellFormedSrt(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.empty()) return false;
-    enum { Counter, Time, FirstText, Text } expected = Counter;
+    WellFormedNext expected = WellFormedNext::Counter;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t lf = text.find('\n', at);
@@ -28,28 +50,10 @@ inline bool IsWellFormedSrt(std::string_view text) {
         at = lf == std::string_view::npos ? text.size() : lf + 1;
         if (line.ends_with('\r') && lf != std::string_view::npos) line.remove_suffix(1);
         if (line.find_first_of(std::string_view("\r\x1a\0", 3)) != std::string_view::npos) return false;
-        WholeTimeFields whole;
-        switch (expected) {
-            case Counter:
-                if (line.empty() || line.find_first_not_of("0123456789") != std::string_view::npos) return false;
-                expected = Time;
-                break;
-            case Time:
-                if (!ReadUsualTimeLine(line, whole)) return false;
-                expected = FirstText;
-                break;
-            case FirstText:
-            case Text:
-                if (line.empty() && expected == Text) {
-                    expected = Counter;
-                    break;
-                }
-                if (IsBlankLine(line) || IsTimeLineByContent(line)) return false;
-                expected = Text;
-                break;
-        }
+        expected = AfterLine(line, expected);
+        if (expected == WellFormedNext::Broken) return false;
     }
-    return expected == Counter || expected == Text;
+    return expected == WellFormedNext::Counter || expected == WellFormedNext::Text;
 }
 
 // A well-formed file made from a stream of bytes (`next` gives one byte

@@ -34,12 +34,11 @@ TextReader::TextReader(ByteSource& source, std::size_t blockSize, bool loneCrEnd
     : source_(source),
       readSize_(blockSize > 0 ? blockSize : 1),
       blockBytes_(new char[1 + readSize_ + kRoom]),
-      blockMasks_(new std::uint64_t[ChunkCount(readSize_) + 2]),
+      blockMasks_(new std::uint64_t[ChunkCount(readSize_)]),
       loneCrEndsLine_(loneCrEndsLine) {
     blockBytes_[0] = '\0';  // no CR: the fast path looks before an empty line
     text_ = blockBytes_.get() + 1;
     masks_ = blockMasks_.get();
-    masks_[0] = masks_[1] = 0;
 }
 
 bool TextReader::Refill() {
@@ -142,8 +141,6 @@ void TextReader::LookAtBlock(std::size_t size) {
     chunkCount_ = ChunkCount(size);
     const ChunkFindings found = LookAtChunks(text_, chunkCount_, masks_);
     if (size % kChunk != 0) masks_[chunkCount_ - 1] &= ~(std::uint64_t{1} << (size % kChunk));
-    // FindLf looks one mask ahead without a test: the two after the last are 0.
-    masks_[chunkCount_] = masks_[chunkCount_ + 1] = 0;
     nulInBlock_ = found.nul;
     crOnlyBeforeLf_ = !found.crAlone && owedCrEnds_ == 0;
     chunk_ = 0;
