@@ -41,8 +41,8 @@ constexpr bool AllBytesDigits(Word word) {
 
 // Whether a line of 1 to 16 bytes is digits alone, in two overlapping
 // words read within the line, so that the usual counter takes no loop.
-// Earns (callgrind, -r 25, bench/make_srt.cpp's files, by content) 79.0M ->
-// 76.1M instructions on 10 MiB, 714K -> 708K on 50 KB, over the loop of
+// Earns (callgrind, -r 25, bench/make_srt.cpp's files, by content) 76.7M ->
+// 73.7M instructions on 10 MiB, 703K -> 696K on 50 KB, over the loop of
 // IsCounterLine; SrtLineKinds.ShortCounterLinesByteByByte holds the two alike.
 inline bool IsShortDigitLine(std::string_view line) {
     const char* p = line.data();

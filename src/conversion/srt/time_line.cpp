@@ -121,8 +121,8 @@ __m128i RightBytes(__m128i text, std::size_t at) {
 
 // Every position at once, in overlapping sixteen-byte loads. With the
 // fields read from the same loads (below), it earns (callgrind, -r 25,
-// bench/make_srt.cpp's files, by content) 87.9M -> 76.1M instructions on
-// 10 MiB, 767K -> 708K on 50 KB, over the match position by position;
+// bench/make_srt.cpp's files, by content) 85.1M -> 73.7M instructions on
+// 10 MiB, 752K -> 696K on 50 KB, over the match position by position;
 // ReadUsualTimeLine.AgreesWithTheScanForEveryHourWidth holds the two alike.
 template <int HourDigits>
 bool MatchesShapeSixteenAtATime(const char* p) {
@@ -155,8 +155,8 @@ __m128i EndFields(__m128i text) {
 // The usual line, "HH:MM:SS,mmm --> HH:MM:SS,mmm" (29 bytes), matched in
 // its first and last sixteen bytes and read from the same two loads, each
 // moved so that its end's hours stand at place 2. Reading the fields so
-// earns 79.0M -> 76.1M instructions on 10 MiB (--strict 74.6M -> 72.7M),
-// 722K -> 708K on 50 KB, over reading them digit by digit after the
+// earns 76.4M -> 73.7M instructions on 10 MiB (--strict 72.0M -> 70.3M),
+// 709K -> 696K on 50 KB, over reading them digit by digit after the
 // match; ReadUsualTimeLine.EveryDigitInEveryPlace holds the two alike.
 bool ReadTwoHourDigitsSixteenAtATime(const char* p, WholeTimeFields& whole) {
     constexpr std::size_t kLast = FixedShape<2>::kLength - 16;

@@ -1,5 +1,6 @@
-// Well-formed .srt files, for the tests and fuzz targets that hold both
-// readings to the same output on them. Well formed: every record is a
+// Well-formed .srt files, and such a file with one slip of a real file's
+// kind put into one record (WithSlip), for the tests and fuzz targets that
+// hold the readings to each other on them. Well formed: every record is a
 // counter line of digits, a time line of the usual shape, one or more text
 // lines that are neither blank nor time lines, and one empty line (the
 // last may be missing); LF or CR LF line ends; a UTF-8 byte-order mark

@@ -43,8 +43,8 @@ inline ChunkFindings LookAtChunkByBytes(const char* p) {
 // lfBits[0..count), the rest or-ed together. The 64 bytes after the last
 // chunk must be readable. With SSE2 the facts of the whole block are
 // gathered in two registers and told once, not chunk by chunk: that earns
-// (callgrind, -r 25, bench/make_srt.cpp's files, by content) 227M -> 76M
-// instructions on 10 MiB and 1.45M -> 0.71M on 50 KB. Held to the byte by
+// (callgrind, -r 25, bench/make_srt.cpp's files, by content) 225M -> 73.7M
+// instructions on 10 MiB and 1.44M -> 0.70M on 50 KB. Held to the byte by
 // byte look by LineFinder.BlockFindingsAgreeWithThePortableLook.
 inline ChunkFindings LookAtChunks(const char* p, std::size_t count, std::uint64_t* lfBits) {
     ChunkFindings all;
@@ -94,7 +94,7 @@ inline LineEndCounts CountLineEndBytesByBytes(const char* p, std::size_t size) {
     return counts;
 }
 
-// With SSE2 it earns (callgrind, -r 25, by content) 887K -> 708K
+// With SSE2 it earns (callgrind, -r 25, by content) 875K -> 696K
 // instructions on a 50 KB file, which it counts whole (0.3 % of 10 MiB,
 // of which it counts the first 64 KiB). Held to the byte by byte count by
 // LineFinder.LineEndCountsAgreeWithThePortableCount.

@@ -73,8 +73,8 @@ public:
         // whose CR bytes all stand before an LF. Nothing is written into the
         // block: the line is soon copied out in wide pieces, which would
         // have to wait for such a store to land. Earns (callgrind, -r 25,
-        // bench/make_srt.cpp's files, by content) 116M -> 76M instructions
-        // on 10 MiB, 905K -> 708K on 50 KB, over ReadOtherLine for every
+        // bench/make_srt.cpp's files, by content) 114M -> 73.7M instructions
+        // on 10 MiB, 896K -> 696K on 50 KB, over ReadOtherLine for every
         // line; TextReader.LinesAcrossChunksAndBlocks holds the two alike.
         std::size_t lf;
         if (crOnlyBeforeLf_ && FindLf(lf)) {
@@ -203,8 +203,8 @@ public:
     // WriteAsIs for a text after which there is room enough to read kPadding
     // bytes from its start: a short one is moved in one piece of that fixed
     // size, with no look at its length (which varies from line to line).
-    // Earns (callgrind, -r 25, by content) 76.9M -> 76.1M instructions on
-    // 10 MiB (--strict 73.5M -> 72.7M), 711K -> 708K on 50 KB.
+    // Earns (callgrind, -r 25, by content) 74.5M -> 73.7M instructions on
+    // 10 MiB (--strict 71.1M -> 70.3M), 699K -> 696K on 50 KB.
     void WritePaddedAsIs(std::string_view text) {
         if (text.size() <= kPadding && capacity_ - used_ >= kPadding) {
             std::memcpy(block_.get() + used_, text.data(), kPadding);
