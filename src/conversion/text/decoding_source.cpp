@@ -248,7 +248,8 @@ void DecodingSource::Convert() {
 // Each 16-bit unit, a surrogate pair as one character. A high surrogate
 // whose low half is not read yet stays for the next read; any other lone
 // surrogate becomes U+FFFD.
-char* DecodingSource::ConvertUtf16(const Byte*& p, const Byte* end, char* out, bool little) {
+char* DecodingSource::ConvertUtf16(const Byte*& from, const Byte* end, char* out, bool little) {
+    const Byte* p = from;  // a copy that stays in a register: a byte put through `out` might change `from`
     while (end - p >= 2) {
         std::uint32_t c = Unit16(p, little);
         p += 2;
@@ -269,6 +270,7 @@ char* DecodingSource::ConvertUtf16(const Byte*& p, const Byte* end, char* out, b
         }
         out = PutUtf8(out, c);
     }
+    from = p;
     return out;
 }
 
@@ -287,7 +289,8 @@ DecodingSource::SurrogateHalf DecodingSource::PairedSurrogate(const Byte*& p, co
 }
 
 // Each 32-bit unit; one above U+10FFFF or in the surrogate range becomes U+FFFD.
-char* DecodingSource::ConvertUtf32(const Byte*& p, const Byte* end, char* out, bool little) {
+char* DecodingSource::ConvertUtf32(const Byte*& from, const Byte* end, char* out, bool little) {
+    const Byte* p = from;  // a copy that stays in a register: a byte put through `out` might change `from`
     while (end - p >= 4) {
         const std::uint32_t c = Unit32(p, little);
         p += 4;
@@ -299,6 +302,7 @@ char* DecodingSource::ConvertUtf32(const Byte*& p, const Byte* end, char* out, b
             out = PutUtf8(out, c);
         }
     }
+    from = p;
     return out;
 }
 
