@@ -164,7 +164,7 @@ inline bool SlipTimeLine(std::string& time, SrtSlip slip, std::uint32_t variant)
             return true;
         }
         case SrtSlip::Separator: time[time.rfind(',')] = ".;:"[variant % 3]; return true;
-        case SrtSlip::Widths: time.insert(time.find(':') + 1, "0"); return true;
+        case SrtSlip::Widths: time.insert(time.find(':') + 1, 1, '0'); return true;
         case SrtSlip::NoHours:
             if (time.starts_with("00:") && time.find(" --> 00:") != std::string::npos) {
                 time.erase(0, 3);
@@ -176,9 +176,9 @@ inline bool SlipTimeLine(std::string& time, SrtSlip slip, std::uint32_t variant)
             if (zero != std::string::npos && zero < time.find(" -->")) time[zero] = 'O';
             return true;
         }
-        case SrtSlip::StartBeforeZero: time.insert(0, "-"); return true;
+        case SrtSlip::StartBeforeZero: time.insert(0, 1, '-'); return true;
         case SrtSlip::EndBeforeZero:
-            time = "-" + time.substr(0, time.find(" --> ")) + " --> -" + time.substr(time.find(" --> ") + 5);
+            time = '-' + time.substr(0, time.find(" --> ")) + " --> -" + time.substr(time.find(" --> ") + 5);
             return true;
         case SrtSlip::BeyondLastFrame: time.insert(0, "3000000"); return true;
         case SrtSlip::UnreadableTime: time.insert(time.find(','), ":5:5"); return true;
@@ -202,7 +202,10 @@ inline void SlipRecord(std::vector<std::string>& r, SrtSlip slip, std::uint32_t 
             r.push_back("");
             r.push_back(std::to_string(variant % 3 + 1));
             break;
-        case SrtSlip::CrOnlyRecord: ends.end = ends.afterRecord = "\r"; break;
+        case SrtSlip::CrOnlyRecord:
+            ends.end.assign(1, '\r');
+            ends.afterRecord.assign(1, '\r');
+            break;
         case SrtSlip::NoBlankLineAfter: ends.afterRecord.clear(); break;
         case SrtSlip::LabelLine: r.insert(r.begin() + 1, "Subtitles"); break;
         case SrtSlip::NoBreakSpaceBlank: ends.afterRecord = "\xA0" + ends.end; break;
