@@ -99,8 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ExpectedLine& want : expected) {
         FUZZ_CHECK(reader.ReadLine(line) == TextReader::Result::Line);
         FUZZ_CHECK(line.find('\n') == std::string_view::npos);
-        FUZZ_CHECK(std::string(line) + (reader.LineEnded() ? "\n" : "") == want.text);
         FUZZ_CHECK(reader.Position() == want.position);
+        // An LF before the position is the one that ended the line; a line
+        // cut off by the end (or a Ctrl-Z) leaves none there.
+        const bool lineEnded = input[static_cast<std::size_t>(reader.Position() - 1)] == '\n';
+        FUZZ_CHECK(std::string(line) + (lineEnded ? "\n" : "") == want.text);
         FUZZ_CHECK(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
         // Lines alternate between the two ways of writing text.
         if (written.size() & 1) {
@@ -109,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 writer.WriteAsIs(line);
             }
-            if (reader.LineEnded()) writer.WriteLineEnd();
+            if (lineEnded) writer.WriteLineEnd();
         } else {
-            writer.Write(std::string(line) + (reader.LineEnded() ? "\n" : ""));
+            writer.Write(std::string(line) + (lineEnded ? "\n" : ""));
         }
         const std::string number = std::to_string(static_cast<std::int32_t>(want.position * 2654435761u));
         writer.WriteAsIs(number);

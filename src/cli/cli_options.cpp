@@ -225,6 +225,30 @@ OptionTable MakeOptionTable() {
     Refuse("unrecognized option '" + typed + "'");
 }
 
+// Puts the value or the flag of the option getopt_long() returned as
+// `code` into `options`.
+void StoreOption(CliOptions& options, int code) {
+    for (std::size_t i = 0; i < std::size(kValueOptions); ++i)
+        if (code == ValueCode(i)) {
+            kValueOptions[i].store(options, optarg);
+            return;
+        }
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i)
+        if (code == FlagCode(i)) {
+            options.*kFlagOptions[i].flag = true;
+            return;
+        }
+}
+
+// The options that need an INPUT, or another option, or exclude each other.
+void CheckCombinations(const CliOptions& options) {
+    if (options.inputs.empty()) throw MissingInput("missing INPUT");
+    if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT (for several, --output-dir DIR)");
+    if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");
+    if (options.output && options.outputDir) Refuse("--output and --output-dir exclude each other");
+    if (options.splitRestart && !options.splitSeconds) Refuse("--split-restart needs --split TIME");
+}
+
 }  // namespace
 
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -248,26 +272,12 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         if (code == '?' || code == ':')
             RefuseOption(optopt, optind > 0 && optind <= argc ? argv[optind - 1] : "",
                          arguments.empty() ? "" : arguments.back());
-        bool stored = false;
-        for (std::size_t i = 0; i < std::size(kValueOptions) && !stored; ++i)
-            if (code == ValueCode(i)) {
-                kValueOptions[i].store(options, optarg);
-                stored = true;
-            }
-        for (std::size_t i = 0; i < std::size(kFlagOptions) && !stored; ++i)
-            if (code == FlagCode(i)) {
-                options.*kFlagOptions[i].flag = true;
-                stored = true;
-            }
+        StoreOption(options, code);
     }
     for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
 
     if (options.help || options.version || options.listEncodings) return options;
-    if (options.inputs.empty()) throw MissingInput("missing INPUT");
-    if (options.output && options.inputs.size() > 1) Refuse("--output needs a single INPUT (for several, --output-dir DIR)");
-    if (options.rateGiven && options.rateFrom) Refuse("--rate and --rate-from exclude each other");
-    if (options.output && options.outputDir) Refuse("--output and --output-dir exclude each other");
-    if (options.splitRestart && !options.splitSeconds) Refuse("--split-restart needs --split TIME");
+    CheckCombinations(options);
     return options;
 }
 

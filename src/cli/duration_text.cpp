@@ -106,29 +106,28 @@ std::optional<std::int64_t> Clock(DurationReader& in, std::int64_t first, bool& 
     return total;
 }
 
-// "90", "2.5", "90s", "1h30m", "2s500ms": numbers, each with a unit smaller
-// than the one before; a number alone is seconds and ends the text.
-std::optional<std::int64_t> Units(DurationReader& in, std::int64_t whole, std::size_t wholeDigits, bool& finer) {
+// The unit after a number, in milliseconds; 0 when none follows.
+std::int64_t TakeUnit(DurationReader& in) {
     static const struct {
         const char* name;
         std::int64_t milliseconds;
     } kUnits[] = {{"h", 3600000}, {"ms", 1}, {"m", 60000}, {"s", 1000}};  // "ms" before "m"
+    for (const auto& u : kUnits)
+        if (in.TakeWord(u.name)) return u.milliseconds;
+    return 0;
+}
+
+// "90", "2.5", "90s", "1h30m", "2s500ms": numbers, each with a unit smaller
+// than the one before; a number alone is seconds and ends the text.
+std::optional<std::int64_t> Units(DurationReader& in, std::int64_t whole, std::size_t wholeDigits, bool& finer) {
     std::int64_t total = 0;
     std::int64_t lastUnit = kMax;
     for (bool first = true;; first = false) {
-        if (!first) {
-            if (!in.Digits(whole, wholeDigits)) return std::nullopt;
-        }
+        if (!first && !in.Digits(whole, wholeDigits)) return std::nullopt;
         std::string fraction;
-        const bool point = in.Take('.');
-        if (point) fraction = in.FractionDigits();
+        if (in.Take('.')) fraction = in.FractionDigits();
         if (wholeDigits == 0 && fraction.empty()) return std::nullopt;
-        std::int64_t unit = 0;
-        for (const auto& u : kUnits)
-            if (in.TakeWord(u.name)) {
-                unit = u.milliseconds;
-                break;
-            }
+        const std::int64_t unit = TakeUnit(in);
         if (unit == 0) {
             // Plain seconds, only as the whole text.
             if (!first || !in.AtEnd()) return std::nullopt;

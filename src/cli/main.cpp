@@ -97,12 +97,39 @@ std::optional<std::string> ExistingOutput(const PlannedRun& run) {
     return std::nullopt;
 }
 
+// With --no-clobber, whether the run is left out, as one of its files
+// exists. Quiet, as cp -n is: what was left is told with -v only.
+bool LeftByNoClobber(const PlannedRun& run, const CliOptions& options) {
+    if (!options.noClobber || *StopSignal() != 0) return false;
+    const auto existing = ExistingOutput(run);
+    if (!existing) return false;
+    if (options.verbose) TellLeftAsItWas(*existing);
+    return true;
+}
+
 // The INPUT whose text should be UTF-8 and is not: a bad command line.
 void RefuseNotUnicode(const std::string& input) {
     std::fprintf(stderr,
                  "%s: %s is not UTF-8 text: name its code page with --input-encoding=NAME "
                  "(--encoding=help lists them)\nTry '%s --help' for more information.\n",
                  kProgram, QuoteName(input).c_str(), kProgram);
+}
+
+// What a run that converted tells: under -v its parts, else a second part
+// an earlier run left, which beside the new first part would pass for
+// this run's.
+void TellConverted(const PlannedRun& run, const CliOptions& options, const Conversion& conversion,
+                   const std::vector<std::string>& written) {
+    if (options.verbose) {
+        // Nothing opened by name: the standard output was written.
+        std::string parts = written.empty() ? ShownName(run.output) : "";
+        for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + QuoteName(part);
+        std::fprintf(stderr, "%s: %s -> %s%s\n", ShownName(run.input).c_str(), conversion.rateShown.c_str(),
+                     parts.c_str(), SplitNotReached(run, conversion, written.size()).c_str());
+    } else if (EarlierSecondPart(run, written.size())) {
+        std::fprintf(stderr, "%s: %s is from an earlier run; this run's split was not reached; left as it was\n",
+                     kProgram, QuoteName(*run.secondPart).c_str());
+    }
 }
 
 // One run; its failure, naming the file concerned and the system's reason
@@ -143,17 +170,7 @@ Outcome Convert(const PlannedRun& run, const CliOptions& options, Conversion& co
     host.ClearBar();
     report.Finish();
     if (result == 1) {
-        if (options.verbose) {
-            // Nothing opened by name: the standard output was written.
-            std::string parts = written.empty() ? ShownName(run.output) : "";
-            for (const std::string& part : written) parts += (parts.empty() ? "" : ", ") + QuoteName(part);
-            std::fprintf(stderr, "%s: %s -> %s%s\n", input.c_str(), conversion.rateShown.c_str(), parts.c_str(),
-                         SplitNotReached(run, conversion, written.size()).c_str());
-        } else if (EarlierSecondPart(run, written.size())) {
-            // Beside the new first part it would pass for this run's.
-            std::fprintf(stderr, "%s: %s is from an earlier run; this run's split was not reached; left as it was\n",
-                         kProgram, QuoteName(*run.secondPart).c_str());
-        }
+        TellConverted(run, options, conversion, written);
         return Outcome::Converted;
     }
     if (failure.reason == kInterrupted) return Outcome::Stopped;
@@ -262,13 +279,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     conversion.errorsToTerminal = IsTerminal(stderr);
     bool allConverted = true;
     for (const PlannedRun& run : runs) {
-        if (options.noClobber && *StopSignal() == 0) {
-            // Quiet, as cp -n is: what was left is told with -v only.
-            if (const auto existing = ExistingOutput(run)) {
-                if (options.verbose) TellLeftAsItWas(*existing);
-                continue;
-            }
-        }
+        if (LeftByNoClobber(run, options)) continue;
         Outcome outcome = *StopSignal() != 0 ? Outcome::Stopped : Convert(run, options, conversion, closed);
         if (outcome == Outcome::Stopped) {
             std::fprintf(stderr, "%s: interrupted\n", kProgram);

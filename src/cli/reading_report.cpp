@@ -11,6 +11,11 @@ namespace {
 // "FILE:LINE", as compilers name a place.
 std::string PlaceName(const std::string& name, std::int64_t line) { return name + ":" + std::to_string(line); }
 
+bool IsWarning(ReadingNote note) {
+    const NoteKind kind = KindOfNote(note);
+    return kind == NoteKind::Warning || kind == NoteKind::FrameWarning || kind == NoteKind::CountedWarning;
+}
+
 }  // namespace
 
 // The reading tells of a line at most this many lines after it has read
@@ -97,24 +102,25 @@ void ReadingReport::Finish() {
     // The warnings in the order of their lines, each kind of slip once
     // with its count; then, under -v, the repairs.
     for (bool warnings : {true, false}) {
-        for (const Place& place : places_) {
-            const NoteKind kind = KindOfNote(place.note);
-            const bool warning =
-                kind == NoteKind::Warning || kind == NoteKind::FrameWarning || kind == NoteKind::CountedWarning;
-            if (warning != warnings) continue;
-            const std::string where = PlaceName(name_, place.line);
-            const char* prefix = warnings ? kProgram : "";
-            const char* colon = warnings ? ": " : "";
-            if (warnings && beforeWarning_) beforeWarning_();
-            if (place.times == 1) {
-                std::fprintf(stderr, "%s%s%s: %s\n", prefix, colon, where.c_str(), place.text.c_str());
-            } else {
-                const std::string times = std::to_string(place.times);
-                const char* unit = warnings ? "lines" : "times";
-                std::fprintf(stderr, "%s%s%s: %s (%s %s)\n", prefix, colon, where.c_str(), place.text.c_str(),
-                             times.c_str(), unit);
-            }
-        }
+        for (const Place& place : places_)
+            if (IsWarning(place.note) == warnings) PrintPlace(place, warnings);
     }
     places_.clear();
+}
+
+// A warning, "PROGRAM: FILE:LINE: TEXT", or a repair, "FILE:LINE: TEXT";
+// with the count of its lines (or times) when it was met more than once.
+void ReadingReport::PrintPlace(const Place& place, bool warning) {
+    const std::string where = PlaceName(name_, place.line);
+    const char* prefix = warning ? kProgram : "";
+    const char* colon = warning ? ": " : "";
+    if (warning && beforeWarning_) beforeWarning_();
+    if (place.times == 1) {
+        std::fprintf(stderr, "%s%s%s: %s\n", prefix, colon, where.c_str(), place.text.c_str());
+    } else {
+        const std::string times = std::to_string(place.times);
+        const char* unit = warning ? "lines" : "times";
+        std::fprintf(stderr, "%s%s%s: %s (%s %s)\n", prefix, colon, where.c_str(), place.text.c_str(),
+                     times.c_str(), unit);
+    }
 }

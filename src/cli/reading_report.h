@@ -59,6 +59,7 @@ private:
     bool notedAny_ = false;
     bool outOfStepTold_ = false;
     void PrintChecked(std::size_t count);
+    void PrintPlace(const Place& place, bool warning);
     void Counted(ReadingNote note, std::int64_t line, std::string_view detail);
     void Pending(ReadingNote note, std::int64_t line, std::string_view detail);
 

@@ -22,7 +22,6 @@ public:
     bool Execute();
 
     const std::string& FileName() const { return fileName_; }
-    void SetFileName(const std::string& name) { fileName_ = name; }
     const std::string& Filter() const { return filter_; }
     const std::string& InitialDir() const { return initialDir_; }
     TOpenOptions Options() const { return options_; }

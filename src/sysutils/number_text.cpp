@@ -39,6 +39,22 @@ std::size_t HexPrefixLength(const std::string& text, std::size_t i) {
     return 0;
 }
 
+// The exponent at `i` ("e" or "E", a sign, digits), 0 when there is none;
+// `i` moves past it. Digits are taken while the exponent read so far is
+// below 500: so "1e4997" reads (and then overflows), "1e50000" does not.
+std::int64_t ReadExponent(const std::string& text, std::size_t& i) {
+    if (i >= text.size() || (text[i] != 'e' && text[i] != 'E')) return 0;
+    ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t exponent = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        if (exponent >= 500) InvalidFloat(text);
+        exponent = exponent * 10 + (text[i++] - '0');
+    }
+    return negative ? -exponent : exponent;
+}
+
 }  // namespace
 
 std::int32_t StrToInt(const std::string& text) {
@@ -90,19 +106,7 @@ float StrToFloat(const std::string& text, char decimalSeparator) {
     }
     if (!sawMantissa) InvalidFloat(text);
 
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
-        std::int64_t exponent = 0;
-        // Digits are taken while the exponent read so far is below 500: so
-        // "1e4997" reads (and then overflows), "1e50000" does not.
-        while (i < text.size() && IsDigit(text[i])) {
-            if (exponent >= 500) InvalidFloat(text);
-            exponent = exponent * 10 + (text[i++] - '0');
-        }
-        number.exponent = negativeExponent ? -exponent : exponent;
-    }
+    number.exponent = ReadExponent(text, i);
 
     i = SkipSpaces(text, i);
     if (i != text.size()) InvalidFloat(text);

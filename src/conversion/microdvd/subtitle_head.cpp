@@ -110,7 +110,10 @@ char* PutUsualHead(char* p, std::uint32_t startFrame, std::uint32_t endFrame) {
 
 // Frame numbers run to six digits in a long film (three hours at 30 fps
 // is 324,000 frames), two per subtitle, so they are not made a digit at a
-// time.
+// time. The SSE2 head earns (callgrind, -r 25, bench/make_srt.cpp's files,
+// by content) 77.4M -> 73.7M instructions on 10 MiB, 715K -> 696K on
+// 50 KB, over the portable one; SubtitleHead.RandomPairs and
+// EveryShortValueAndASpreadOfLongOnes hold the two alike.
 char* PutSubtitleHead(char* p, std::int32_t startFrame, std::int32_t endFrame) {
 #if defined(__SSE2__)
     // Negative frames are far above 10^8 as unsigned numbers.

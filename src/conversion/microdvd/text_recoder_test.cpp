@@ -116,6 +116,27 @@ TEST_F(Recoding, WritesEachCodePagesLettersAsItsBytes) {
     }
 }
 
+// ASCII is taken eight bytes at a time where eight are left, and byte by
+// byte in the last few: a letter, a character the page lacks and a byte
+// that is no UTF-8 at every place of lines up to three words long read the
+// same either way.
+TEST_F(Recoding, EveryPlaceOfAWordReadsAlike) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            const std::string before(at, 'a'), after(length - at, 'b');
+            const Recoded letter = Recode("UTF-8", "cp1250", before + "\u0159" + after);
+            EXPECT_EQ(letter.text, before + "\xF8" + after) << length << " " << at;
+            EXPECT_EQ(letter.rewrite.replaced, 0);
+            const Recoded lacking = Recode("UTF-8", "cp1250", before + "\u20ac" + "\u0418" + after);
+            EXPECT_EQ(lacking.text, before + "\x80?" + after) << length << " " << at;
+            EXPECT_EQ(lacking.rewrite.replaced, 1);
+            const Recoded broken = Recode("UTF-8", "cp1250", before + "\xFF" + after);
+            EXPECT_TRUE(broken.rewrite.undecodable) << length << " " << at;
+            EXPECT_EQ(broken.text, "");
+        }
+    }
+}
+
 // Without best fit: a character without its own byte is a "?", counted,
 // never a look-alike ("i" for "ï", "l" for "ł", "-" for an em dash).
 TEST_F(Recoding, WritesAQuestionMarkForACharacterTheCodePageLacks) {

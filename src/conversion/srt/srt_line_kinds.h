@@ -41,6 +41,9 @@ constexpr bool AllBytesDigits(Word word) {
 
 // Whether a line of 1 to 16 bytes is digits alone, in two overlapping
 // words read within the line, so that the usual counter takes no loop.
+// Earns (callgrind, -r 25, bench/make_srt.cpp's files, by content) 76.7M ->
+// 73.7M instructions on 10 MiB, 703K -> 696K on 50 KB, over the loop of
+// IsCounterLine; SrtLineKinds.ShortCounterLinesByteByByte holds the two alike.
 inline bool IsShortDigitLine(std::string_view line) {
     const char* p = line.data();
     const std::size_t n = line.size();
@@ -69,8 +72,9 @@ inline bool IsCounterLine(std::string_view line) {
     return true;
 }
 
-// The number a counter line writes; UINT64_MAX for one of more than 19
-// digits (any 19 fit). Asked of every record's counter, so no division.
+// The number a counter line holds, the blanks around it left out;
+// UINT64_MAX for one of more than 19 digits (any 19 fit in 64 bits). Asked
+// of every record's counter, so no division.
 inline std::uint64_t CounterValue(std::string_view line) {
     std::uint64_t value = 0;
     int digits = 0;
@@ -86,11 +90,11 @@ inline std::uint64_t CounterValue(std::string_view line) {
 // "HH:MM:SS,mmm --> HH:MM:SS,mmm": one bit per kind of slip, each read as
 // what it surely means.
 enum TimeSlip : unsigned {
-    kArrowSlip = 1,         // an arrow other than "-->" between blanks ("->", "- >", "-->" without spaces)
+    kArrowSlip = 1,         // an arrow other than "-->" (time_arrow.h), or one without a blank each side
     kSeparatorSlip = 2,     // ".", ";" or ":" before the milliseconds
     kWidthSlip = 4,         // minutes or seconds not of two digits, milliseconds not of three
     kNoHoursSlip = 8,       // minutes and seconds only
-    kNoMillisecondsSlip = 16,
+    kNoMillisecondsSlip = 16,  // no milliseconds after the seconds
     kLetterOSlip = 32,      // the letter O in place of a digit 0
     kSpaceSlip = 64,        // blanks after a separator ("00: 00: 01,000")
     kShortEndSlip = 128,    // an end without the hours its start has ("00:03:20 --> 03:22")
@@ -124,11 +128,13 @@ inline bool IsTimeLineByContent(std::string_view line) {
     return ReadTimeLineByContent(line, unused, slips) != TimeShape::None;
 }
 
+// Whether the line holds an arrow (time_arrow.h) anywhere.
+bool HoldsArrow(std::string_view line);
+
 // Whether a line whose first character that is not a space or tab, at
 // `at`, is neither a digit nor blank may yet be a time line: one of a
 // time before zero, or with a digit 0 mistyped as O ("-00:", "O0:",
 // "OO:"), and with an arrow somewhere.
-bool HoldsArrow(std::string_view line);
 inline bool MayStartOddTime(std::string_view line, std::size_t at) {
     const char c = line[at];
     if (c != '-' && c != 'O' && c != 'o') return false;

@@ -119,7 +119,11 @@ __m128i RightBytes(__m128i text, std::size_t at) {
     return _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(text, least), greatest), text);
 }
 
-// Every position at once, in overlapping sixteen-byte loads.
+// Every position at once, in overlapping sixteen-byte loads. With the
+// fields read from the same loads (below), it earns (callgrind, -r 25,
+// bench/make_srt.cpp's files, by content) 85.1M -> 73.7M instructions on
+// 10 MiB, 752K -> 696K on 50 KB, over the match position by position;
+// ReadUsualTimeLine.AgreesWithTheScanForEveryHourWidth holds the two alike.
 template <int HourDigits>
 bool MatchesShapeSixteenAtATime(const char* p) {
     constexpr std::size_t kLength = FixedShape<HourDigits>::kLength;
@@ -150,7 +154,10 @@ __m128i EndFields(__m128i text) {
 
 // The usual line, "HH:MM:SS,mmm --> HH:MM:SS,mmm" (29 bytes), matched in
 // its first and last sixteen bytes and read from the same two loads, each
-// moved so that its end's hours stand at place 2.
+// moved so that its end's hours stand at place 2. Reading the fields so
+// earns 76.4M -> 73.7M instructions on 10 MiB (--strict 72.0M -> 70.3M),
+// 709K -> 696K on 50 KB, over reading them digit by digit after the
+// match; ReadUsualTimeLine.EveryDigitInEveryPlace holds the two alike.
 bool ReadTwoHourDigitsSixteenAtATime(const char* p, WholeTimeFields& whole) {
     constexpr std::size_t kLast = FixedShape<2>::kLength - 16;
     static_assert(FixedShape<2>::kEndHours == kLast + 4);
@@ -215,9 +222,9 @@ bool ReadFixedShape(std::string_view line, WholeTimeFields& whole) {
     return true;
 }
 
-// By the width of the start's hours, apart from the usual line's way.
+// By the width of the start's hours, for the lines without two.
 template <bool Portably>
-[[gnu::noinline]] bool ReadOtherHourWidths(std::string_view line, WholeTimeFields& whole) {
+bool ReadOtherHourWidths(std::string_view line, WholeTimeFields& whole) {
     std::size_t hourDigits = 0;
     while (hourDigits < line.size() && hourDigits < 5 && IsDigit(line[hourDigits])) ++hourDigits;
     auto fits = [&line](std::size_t length) { return line.size() >= length; };
@@ -276,7 +283,7 @@ void TimeLineFields::Read(std::string_view line) {
         Scan(line);
 }
 
-// Apart, so that the usual line's way keeps no registers for it.
+// Any line that is not the usual one.
 void TimeLineFields::Scan(std::string_view line) {
     fields_ = Fields();
     wholeIsLatest_ = false;

@@ -51,7 +51,7 @@ public:
     TimeFields Fields() const;
 
 private:
-    [[gnu::noinline]] void Scan(std::string_view line);
+    void Scan(std::string_view line);
 
     // The usual line's fields stay whole numbers until a later line needs
     // them as floats: most runs never do.

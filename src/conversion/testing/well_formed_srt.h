@@ -1,5 +1,6 @@
-// Well-formed .srt files, for the tests and fuzz targets that hold both
-// readings to the same output on them. Well formed: every record is a
+// Well-formed .srt files, and such a file with one slip of a real file's
+// kind put into one record (WithSlip), for the tests and fuzz targets that
+// hold the readings to each other on them. Well formed: every record is a
 // counter line of digits, a time line of the usual shape, one or more text
 // lines that are neither blank nor time lines, and one empty line (the
 // last may be missing); LF or CR LF line ends; a UTF-8 byte-order mark
@@ -16,11 +17,33 @@
 #include "srt/srt_line_kinds.h"
 #include "srt/time_line.h"
 
+// What a well-formed file holds next, line by line; Broken once it is not
+// well formed.
+enum class WellFormedNext { Counter, Time, FirstText, Text, Broken };
+
+inline WellFormedNext AfterLine(std::string_view line, WellFormedNext expected) {
+    WholeTimeFields whole;
+    switch (expected) {
+        case WellFormedNext::Counter:
+            return line.empty() || line.find_first_not_of("0123456789") != std::string_view::npos
+                       ? WellFormedNext::Broken
+                       : WellFormedNext::Time;
+        case WellFormedNext::Time:
+            return ReadUsualTimeLine(line, whole) ? WellFormedNext::FirstText : WellFormedNext::Broken;
+        case WellFormedNext::FirstText:
+        case WellFormedNext::Text:
+            if (line.empty() && expected == WellFormedNext::Text) return WellFormedNext::Counter;
+            return IsBlankLine(line) || IsTimeLineByContent(line) ? WellFormedNext::Broken : WellFormedNext::Text;
+        case WellFormedNext::Broken: break;
+    }
+    return WellFormedNext::Broken;
+}
+
 // By the definition above, line by line.
 inline bool IsWellFormedSrt(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.empty()) return false;
-    enum { Counter, Time, FirstText, Text } expected = Counter;
+    WellFormedNext expected = WellFormedNext::Counter;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t lf = text.find('\n', at);
@@ -28,28 +51,10 @@ inline bool IsWellFormedSrt(std::string_view text) {
         at = lf == std::string_view::npos ? text.size() : lf + 1;
         if (line.ends_with('\r') && lf != std::string_view::npos) line.remove_suffix(1);
         if (line.find_first_of(std::string_view("\r\x1a\0", 3)) != std::string_view::npos) return false;
-        WholeTimeFields whole;
-        switch (expected) {
-            case Counter:
-                if (line.empty() || line.find_first_not_of("0123456789") != std::string_view::npos) return false;
-                expected = Time;
-                break;
-            case Time:
-                if (!ReadUsualTimeLine(line, whole)) return false;
-                expected = FirstText;
-                break;
-            case FirstText:
-            case Text:
-                if (line.empty() && expected == Text) {
-                    expected = Counter;
-                    break;
-                }
-                if (IsBlankLine(line) || IsTimeLineByContent(line)) return false;
-                expected = Text;
-                break;
-        }
+        expected = AfterLine(line, expected);
+        if (expected == WellFormedNext::Broken) return false;
     }
-    return expected == Counter || expected == Text;
+    return expected == WellFormedNext::Counter || expected == WellFormedNext::Text;
 }
 
 // A well-formed file made from a stream of bytes (`next` gives one byte
@@ -118,17 +123,22 @@ struct SlippedSrt {
     std::int64_t lastLine = 0;       // (the line after its text included)
 };
 
-// `srt` well formed; `pick` chooses the record and the variant.
-inline SlippedSrt WithSlip(const std::string& srt, SrtSlip slip, std::uint32_t pick) {
+// A well-formed file as its records, each its lines without line ends.
+struct SrtRecords {
+    std::string mark;  // the UTF-8 byte-order mark, when the file has one
+    bool crLf = false;
+    std::vector<std::vector<std::string>> records;
+};
+
+inline SrtRecords RecordsOf(const std::string& srt) {
+    SrtRecords out;
     std::string_view text = srt;
-    std::string mark;
     if (text.starts_with("\xEF\xBB\xBF")) {
-        mark = "\xEF\xBB\xBF";
+        out.mark = "\xEF\xBB\xBF";
         text.remove_prefix(3);
     }
-    // Records as their lines, without line ends.
-    std::vector<std::vector<std::string>> records(1);
-    const bool crLf = text.find("\r\n") != std::string_view::npos;
+    out.records.resize(1);
+    out.crLf = text.find("\r\n") != std::string_view::npos;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t lf = text.find('\n', at);
@@ -136,69 +146,104 @@ inline SlippedSrt WithSlip(const std::string& srt, SrtSlip slip, std::uint32_t p
         at = lf == std::string_view::npos ? text.size() : lf + 1;
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) {
-            records.emplace_back();
+            out.records.emplace_back();
         } else {
-            records.back().emplace_back(line);
+            out.records.back().emplace_back(line);
         }
     }
-    if (records.back().empty()) records.pop_back();
-    SlippedSrt out;
-    out.record = pick % records.size();
-    std::vector<std::string>& r = records[out.record];
-    std::string& time = r[1];
-    const std::uint32_t variant = pick / 7;
-    std::string end = crLf ? "\r\n" : "\n";
-    std::string afterRecord = end;
+    if (out.records.back().empty()) out.records.pop_back();
+    return out;
+}
+
+// A slip of the time line; false when `slip` is of another kind.
+inline bool SlipTimeLine(std::string& time, SrtSlip slip, std::uint32_t variant) {
     switch (slip) {
         case SrtSlip::Arrow: {
             static const char* const kArrows[] = {" -> ", " - > ", " -- > ", "-->", "  --->  "};
             time.replace(time.find(" --> "), 5, kArrows[variant % 5]);
-            break;
+            return true;
         }
-        case SrtSlip::Separator: time[time.rfind(',')] = ".;:"[variant % 3]; break;
-        case SrtSlip::Widths: time.insert(time.find(':') + 1, "0"); break;
+        case SrtSlip::Separator: time[time.rfind(',')] = ".;:"[variant % 3]; return true;
+        case SrtSlip::Widths: time.insert(time.find(':') + 1, 1, '0'); return true;
         case SrtSlip::NoHours:
             if (time.starts_with("00:") && time.find(" --> 00:") != std::string::npos) {
                 time.erase(0, 3);
                 time.erase(time.find(" --> ") + 5, 3);
             }
-            break;
+            return true;
         case SrtSlip::LetterO: {
             const std::size_t zero = time.find('0');
             if (zero != std::string::npos && zero < time.find(" -->")) time[zero] = 'O';
-            break;
+            return true;
         }
-        case SrtSlip::StartBeforeZero: time.insert(0, "-"); break;
-        case SrtSlip::EndBeforeZero: time = "-" + time.substr(0, time.find(" --> ")) + " --> -" +
-                                            time.substr(time.find(" --> ") + 5); break;
-        case SrtSlip::BeyondLastFrame: time.insert(0, "3000000"); break;
-        case SrtSlip::UnreadableTime: time.insert(time.find(','), ":5:5"); break;
+        case SrtSlip::StartBeforeZero: time.insert(0, 1, '-'); return true;
+        case SrtSlip::EndBeforeZero:
+            time = '-' + time.substr(0, time.find(" --> ")) + " --> -" + time.substr(time.find(" --> ") + 5);
+            return true;
+        case SrtSlip::BeyondLastFrame: time.insert(0, "3000000"); return true;
+        case SrtSlip::UnreadableTime: time.insert(time.find(','), ":5:5"); return true;
+        default: return false;
+    }
+}
+
+// The line ends of the slipped record: `end` after each of its lines,
+// `afterRecord` in place of the empty line after it.
+struct SlippedEnds {
+    std::string end;
+    std::string afterRecord;
+};
+
+// A slip of the record's other lines or of its line ends.
+inline void SlipRecord(std::vector<std::string>& r, SrtSlip slip, std::uint32_t variant, SlippedEnds& ends) {
+    switch (slip) {
         case SrtSlip::LoneCrInText: r.back() += "\rtail"; break;
         case SrtSlip::NulInText: r.back().insert(r.back().size() / 2, 1, '\0'); break;
         case SrtSlip::NumberLineInText:  // a number after a blank line inside the text
             r.push_back("");
             r.push_back(std::to_string(variant % 3 + 1));
             break;
-        case SrtSlip::CrOnlyRecord: end = "\r"; afterRecord = "\r"; break;
-        case SrtSlip::NoBlankLineAfter: afterRecord.clear(); break;
+        case SrtSlip::CrOnlyRecord:
+            ends.end.assign(1, '\r');
+            ends.afterRecord.assign(1, '\r');
+            break;
+        case SrtSlip::NoBlankLineAfter: ends.afterRecord.clear(); break;
         case SrtSlip::LabelLine: r.insert(r.begin() + 1, "Subtitles"); break;
-        case SrtSlip::NoBreakSpaceBlank: afterRecord = "\xA0" + end; break;
+        case SrtSlip::NoBreakSpaceBlank: ends.afterRecord = "\xA0" + ends.end; break;
+        default: break;
     }
-    out.text = mark;
+}
+
+// The records written back, the one `out.record` with its slipped ends;
+// `out`'s lines of that record counted on the way.
+inline void JoinRecords(const SrtRecords& in, const SlippedEnds& ends, SlippedSrt& out) {
+    out.text = in.mark;
     std::int64_t line = 1;
-    const std::string usualEnd = crLf ? "\r\n" : "\n";
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string usualEnd = in.crLf ? "\r\n" : "\n";
+    for (std::size_t i = 0; i < in.records.size(); ++i) {
         const bool slipped = i == out.record;
         if (slipped) out.firstLine = line;
-        for (const std::string& l : records[i]) {
-            out.text += l + (slipped ? end : usualEnd);
+        for (const std::string& l : in.records[i]) {
+            out.text += l + (slipped ? ends.end : usualEnd);
             ++line;
         }
         if (slipped) out.lastLine = line;
-        if (i + 1 < records.size()) {
-            out.text += slipped ? afterRecord : usualEnd;
-            if (!(slipped && afterRecord.empty())) ++line;
+        if (i + 1 < in.records.size()) {
+            out.text += slipped ? ends.afterRecord : usualEnd;
+            if (!(slipped && ends.afterRecord.empty())) ++line;
         }
     }
+}
+
+// `srt` well formed; `pick` chooses the record and the variant.
+inline SlippedSrt WithSlip(const std::string& srt, SrtSlip slip, std::uint32_t pick) {
+    SrtRecords records = RecordsOf(srt);
+    SlippedSrt out;
+    out.record = pick % records.records.size();
+    std::vector<std::string>& r = records.records[out.record];
+    const std::uint32_t variant = pick / 7;
+    const std::string usualEnd = records.crLf ? "\r\n" : "\n";
+    SlippedEnds ends{usualEnd, usualEnd};
+    if (!SlipTimeLine(r[1], slip, variant)) SlipRecord(r, slip, variant, ends);
+    JoinRecords(records, ends, out);
     return out;
 }

@@ -221,57 +221,89 @@ void DecodingSource::Convert() {
     const Byte* p = reinterpret_cast<const Byte*>(raw_.get()) + rawBegin_;
     const Byte* const end = reinterpret_cast<const Byte*>(raw_.get()) + rawEnd_;
     char* out = text_.get() + textEnd_;
-    auto replace = [&] { out = PutReplacement(out); };
-    const TextEncoding encoding = findings_.encoding;
-    if (encoding == TextEncoding::Utf16LittleEndian || encoding == TextEncoding::Utf16BigEndian) {
-        const bool little = encoding == TextEncoding::Utf16LittleEndian;
-        while (end - p >= 2) {
-            std::uint32_t c = Unit16(p, little);
-            p += 2;
-            if (c < 0x80) {
-                *out++ = static_cast<char>(c);
-                continue;
-            }
-            if (IsSurrogate(c)) {
-                if (c < 0xDC00 && end - p >= 2 && IsLowSurrogate(Unit16(p, little))) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (Unit16(p, little) - 0xDC00);
-                    p += 2;
-                } else if (c < 0xDC00 && end - p < 2 && !ended_) {
-                    p -= 2;  // its low half may come with the next read
-                    break;
-                } else {
-                    replace();
-                    continue;
-                }
-            }
-            out = PutUtf8(out, c);
-        }
-    } else if (encoding == TextEncoding::Utf32LittleEndian || encoding == TextEncoding::Utf32BigEndian) {
-        const bool little = encoding == TextEncoding::Utf32LittleEndian;
-        while (end - p >= 4) {
-            const std::uint32_t c = Unit32(p, little);
-            p += 4;
-            if (c < 0x80) {
-                *out++ = static_cast<char>(c);
-            } else if (c > 0x10FFFF || IsSurrogate(c)) {
-                replace();
-            } else {
-                out = PutUtf8(out, c);
-            }
-        }
-    } else if (encoding == TextEncoding::CodePage) {
-        out = ConvertCodePage(p, end, out);
-    } else {  // bytes whose line ends are translated
+    switch (findings_.encoding) {
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian:
+        out = ConvertUtf16(p, end, out, findings_.encoding == TextEncoding::Utf16LittleEndian);
+        break;
+    case TextEncoding::Utf32LittleEndian:
+    case TextEncoding::Utf32BigEndian:
+        out = ConvertUtf32(p, end, out, findings_.encoding == TextEncoding::Utf32LittleEndian);
+        break;
+    case TextEncoding::CodePage: out = ConvertCodePage(p, end, out); break;
+    default:  // bytes whose line ends are translated
         std::memcpy(out, p, static_cast<std::size_t>(end - p));
         out += end - p;
         p = end;
+        break;
     }
     if (ended_ && p != end) {  // a unit cut off by the end
-        replace();
+        out = PutReplacement(out);
         p = end;
     }
     rawBegin_ = static_cast<std::size_t>(p - reinterpret_cast<const Byte*>(raw_.get()));
     textEnd_ = static_cast<std::size_t>(out - text_.get());
+}
+
+// Each 16-bit unit, a surrogate pair as one character. A high surrogate
+// whose low half is not read yet stays for the next read; any other lone
+// surrogate becomes U+FFFD.
+char* DecodingSource::ConvertUtf16(const Byte*& from, const Byte* end, char* out, bool little) {
+    const Byte* p = from;  // a copy that stays in a register: a byte put through `out` might change `from`
+    while (end - p >= 2) {
+        std::uint32_t c = Unit16(p, little);
+        p += 2;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (IsSurrogate(c)) {
+            const SurrogateHalf half = PairedSurrogate(p, end, little, c);
+            if (half == SurrogateHalf::NotReadYet) {
+                p -= 2;  // its low half may come with the next read
+                break;
+            }
+            if (half == SurrogateHalf::Lone) {
+                out = PutReplacement(out);
+                continue;
+            }
+        }
+        out = PutUtf8(out, c);
+    }
+    from = p;
+    return out;
+}
+
+// For the surrogate `c` just taken before `p`: Paired when the low half
+// follows (taken, and `c` made the character of the pair), NotReadYet when
+// it may come with the next read, else Lone.
+DecodingSource::SurrogateHalf DecodingSource::PairedSurrogate(const Byte*& p, const Byte* end, bool little,
+                                                              std::uint32_t& c) const {
+    if (c >= 0xDC00) return SurrogateHalf::Lone;
+    if (end - p >= 2 && IsLowSurrogate(Unit16(p, little))) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (Unit16(p, little) - 0xDC00);
+        p += 2;
+        return SurrogateHalf::Paired;
+    }
+    return end - p < 2 && !ended_ ? SurrogateHalf::NotReadYet : SurrogateHalf::Lone;
+}
+
+// Each 32-bit unit; one above U+10FFFF or in the surrogate range becomes U+FFFD.
+char* DecodingSource::ConvertUtf32(const Byte*& from, const Byte* end, char* out, bool little) {
+    const Byte* p = from;  // a copy that stays in a register: a byte put through `out` might change `from`
+    while (end - p >= 4) {
+        const std::uint32_t c = Unit32(p, little);
+        p += 4;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c > 0x10FFFF || IsSurrogate(c)) {
+            out = PutReplacement(out);
+        } else {
+            out = PutUtf8(out, c);
+        }
+    }
+    from = p;
+    return out;
 }
 
 // Each byte through the code page's table: ASCII as it is (every page of

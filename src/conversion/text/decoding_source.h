@@ -126,6 +126,11 @@ private:
     bool Buffered() const { return Decodes() || findings_.crOnlyLineEnds; }
     void ReadRaw();            // once into raw_ after what it holds
     void Convert();            // raw_ into text_, as far as whole units go
+    char* ConvertUtf16(const unsigned char*& p, const unsigned char* end, char* out, bool little);
+    enum class SurrogateHalf { Paired, NotReadYet, Lone };
+    SurrogateHalf PairedSurrogate(const unsigned char*& p, const unsigned char* end, bool little,
+                                  std::uint32_t& c) const;
+    char* ConvertUtf32(const unsigned char*& p, const unsigned char* end, char* out, bool little);
     char* ConvertCodePage(const unsigned char*& p, const unsigned char* end, char* out);
     char* PutReplacement(char* out);
     void TranslateLoneCrs();   // in text_, holding back a CR at its end

@@ -1,10 +1,12 @@
 // Where the lines of a block end: bit masks of the LF bytes over 64-byte
 // chunks, and whether the block holds a NUL byte or a CR that does not stand
-// right before an LF. The text reader takes every line end from these masks.
-// Also how many CRs and LFs a text's start holds, for the look at its line
-// ends before it is read (decoding_source.h). Sixteen bytes at a time with SSE2 (the x86-64 baseline); byte by byte
-// elsewhere, such as on the 32-bit Windows program, and to check the other
-// against.
+// right before an LF. The text reader takes every LF from these masks (a
+// lone CR that ends a line it looks for itself). Also how many CRs and LFs
+// a text holds, for the look at the line ends of an input's start before it
+// is read (decoding_source.h).
+// Sixteen bytes at a time with SSE2 (the x86-64 baseline); byte by byte
+// elsewhere, such as in the 32-bit Windows program, and in the tests, which
+// hold the two against each other.
 #pragma once
 
 #include <algorithm>
@@ -40,7 +42,10 @@ inline ChunkFindings LookAtChunkByBytes(const char* p) {
 // The findings of `count` chunks from `p` on: their LF bits into
 // lfBits[0..count), the rest or-ed together. The 64 bytes after the last
 // chunk must be readable. With SSE2 the facts of the whole block are
-// gathered in two registers and told once, not chunk by chunk.
+// gathered in two registers and told once, not chunk by chunk: that earns
+// (callgrind, -r 25, bench/make_srt.cpp's files, by content) 225M -> 73.7M
+// instructions on 10 MiB and 1.44M -> 0.70M on 50 KB. Held to the byte by
+// byte look by LineFinder.BlockFindingsAgreeWithThePortableLook.
 inline ChunkFindings LookAtChunks(const char* p, std::size_t count, std::uint64_t* lfBits) {
     ChunkFindings all;
 #if defined(__SSE2__)
@@ -89,6 +94,10 @@ inline LineEndCounts CountLineEndBytesByBytes(const char* p, std::size_t size) {
     return counts;
 }
 
+// With SSE2 it earns (callgrind, -r 25, by content) 875K -> 696K
+// instructions on a 50 KB file, which it counts whole (0.3 % of 10 MiB,
+// of which it counts the first 64 KiB). Held to the byte by byte count by
+// LineFinder.LineEndCountsAgreeWithThePortableCount.
 inline LineEndCounts CountLineEndBytes(const char* p, std::size_t size) {
 #if defined(__SSE2__)
     // Counted sixteen at a time into bytes, which are added up before 255

@@ -1,6 +1,7 @@
-// Text-mode reading and writing, the same on every platform:
-// on reading every CR byte is dropped wherever it stands, a Ctrl-Z byte ends
-// the input, and LF ends a line; on writing every LF becomes CR LF.
+// Text-mode reading and writing, the same on every platform: on reading
+// a Ctrl-Z byte ends the input, LF ends a line, and a CR byte is dropped
+// wherever it stands, unless the reader is asked to end a line at each CR
+// that no LF follows (lone CRs, below); on writing every LF becomes CR LF.
 // Both work in large blocks over a byte source or sink, so the rules can be
 // exercised in memory as well as on files.
 //
@@ -13,8 +14,7 @@
 //   (line_finder.h, sixteen bytes at a time with SSE2): one 64-bit mask of
 //   its LF bytes per chunk, and two facts about the whole block, whether it
 //   holds a NUL byte and whether some CR in it stands anywhere but right
-//   before an LF. Two zero masks follow the last, so the search for the
-//   next LF may look one chunk ahead without a test.
+//   before an LF.
 // - The fast path (ReadLine, inline). In a block whose CRs all stand before
 //   an LF, a line is the bytes from the last line's end to the next LF bit,
 //   less a CR before it: a view into the block, nothing copied or written.
@@ -72,7 +72,10 @@ public:
         // The usual case: a line that ends in the current block, of a block
         // whose CR bytes all stand before an LF. Nothing is written into the
         // block: the line is soon copied out in wide pieces, which would
-        // have to wait for such a store to land.
+        // have to wait for such a store to land. Earns (callgrind, -r 25,
+        // bench/make_srt.cpp's files, by content) 114M -> 73.7M instructions
+        // on 10 MiB, 896K -> 696K on 50 KB, over ReadOtherLine for every
+        // line; TextReader.LinesAcrossChunksAndBlocks holds the two alike.
         std::size_t lf;
         if (crOnlyBeforeLf_ && FindLf(lf)) {
             const char* begin = text_ + next_;
@@ -91,10 +94,6 @@ public:
     // False when the last line surely holds no NUL byte (its block had none),
     // so that no NUL ends its text early.
     bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
-    // Whether the last line ended in an LF, rather than at the end of the
-    // input: only a line cut off by the end comes after the reader met it
-    // (a line with its LF is handed out before the next block is asked for).
-    bool LineEnded() const { return !ended_; }
     // True when kLinePadding bytes may be read from the last line's start,
     // whatever its length: it stands in the block, which has that much room
     // after its text.
@@ -130,16 +129,11 @@ private:
     static_assert(kRoom >= kChunk, "the chunk after the text is looked at whole");
 
     // The next LF of the block at or after next_, from the block's LF masks;
-    // false when the block has none left. Most lines are shorter than a
-    // chunk, so their LF is in this chunk or the next; which of the two is
-    // picked without a jump, as it varies from line to line. (The two masks
-    // past the text are 0.)
+    // false when the block has none left.
     bool FindLf(std::size_t& lf) {
         std::uint64_t bits = lfBits_;
-        const std::uint64_t notHere = bits == 0;  // 1 when the LF is not in this chunk
-        bits |= masks_[chunk_ + 1] & (0 - notHere);  // this chunk's bits, or else the next's
-        std::size_t chunk = chunk_ + notHere;
-        while (bits == 0) {  // a long line, or no LF left in the block
+        std::size_t chunk = chunk_;
+        while (bits == 0) {  // no LF left in this chunk: on to the next
             if (chunk + 1 >= chunkCount_) return false;
             bits = masks_[++chunk];
         }
@@ -150,9 +144,17 @@ private:
     }
 
     Result ReadOtherLine(std::string_view& line);
+    bool TakePiece(char*& begin, char*& end);
     bool EndAtLoneCr(char* begin, std::size_t lf, bool lfFound, char*& end);
+    bool Spill(const char* begin, const char* end);
+    Result LastLine(std::string_view& line);
     Result OwedLine(std::string_view& line);
     bool Refill();  // false at the end or on an error (see error_)
+    bool FillBlock(std::size_t& size);
+    bool ReadSource(std::size_t& size);
+    bool HandsOnEndingCrs(std::size_t size) const;
+    void SettleCountedCrs(std::size_t size);
+    void LookAtBlock(std::size_t size);
 
     ByteSource& source_;
     // Left uninitialised: every byte and mask is written before it is
@@ -161,7 +163,7 @@ private:
     std::unique_ptr<char[]> blockBytes_;  // a byte before the text, kRoom bytes longer than a read
     std::unique_ptr<std::uint64_t[]> blockMasks_;
     char* text_ = nullptr;                // the block's text
-    std::uint64_t* masks_ = nullptr;      // its LF masks, two 0 masks after the last
+    std::uint64_t* masks_ = nullptr;      // its LF masks
     std::size_t chunk_ = 0;      // the chunk holding next_
     std::size_t chunkCount_ = 0;
     std::uint64_t lfBits_ = 0;   // the LFs of chunk_ at or after next_
@@ -201,6 +203,8 @@ public:
     // WriteAsIs for a text after which there is room enough to read kPadding
     // bytes from its start: a short one is moved in one piece of that fixed
     // size, with no look at its length (which varies from line to line).
+    // Earns (callgrind, -r 25, by content) 74.5M -> 73.7M instructions on
+    // 10 MiB (--strict 71.1M -> 70.3M), 699K -> 696K on 50 KB.
     void WritePaddedAsIs(std::string_view text) {
         if (text.size() <= kPadding && capacity_ - used_ >= kPadding) {
             std::memcpy(block_.get() + used_, text.data(), kPadding);

@@ -11,19 +11,28 @@
 
 namespace {
 
+// The line just read from `bytes` shown with the LF that ended it, if any,
+// to tell the two apart: the byte before the reader's position is that LF
+// (a line cut off by the end, or by a Ctrl-Z, leaves no LF there).
+std::string WithItsEnd(std::string_view line, const std::string& bytes, const TextReader& reader) {
+    const std::int64_t at = reader.Position();
+    const bool lf = at > 0 && bytes[static_cast<std::size_t>(at - 1)] == '\n';
+    return std::string(line) + (lf ? "\n" : "");
+}
+
 struct ReadAll {
     std::vector<std::string> lines;
     std::vector<std::int64_t> positions;
     TextReader::Result last;
 };
 
-ReadAll ReadLines(ByteSource& source, std::size_t blockSize) {
+// Reads `source`, which hands out `bytes`.
+ReadAll ReadLines(ByteSource& source, const std::string& bytes, std::size_t blockSize) {
     TextReader reader(source, blockSize);
     ReadAll all;
     std::string_view line;
     while ((all.last = reader.ReadLine(line)) == TextReader::Result::Line) {
-        // Shown with the LF that ended it, if any, to tell the two apart.
-        all.lines.push_back(std::string(line) + (reader.LineEnded() ? "\n" : ""));
+        all.lines.push_back(WithItsEnd(line, bytes, reader));
         EXPECT_EQ(line.find('\n'), std::string_view::npos) << "the line end is not part of the text";
         all.positions.push_back(reader.Position());
         EXPECT_TRUE(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
@@ -59,7 +68,7 @@ TEST(TextReader, TextModeRules) {
         for (std::size_t piece : {std::size_t(1), std::size_t(2), std::size_t(1000)}) {
             for (std::size_t block : {std::size_t(1), std::size_t(3), std::size_t(1 << 16)}) {
                 MemorySource source(c.bytes, piece);
-                ReadAll all = ReadLines(source, block);
+                ReadAll all = ReadLines(source, c.bytes, block);
                 EXPECT_EQ(all.lines, c.lines) << testing::PrintToString(c.bytes) << " piece " << piece;
                 EXPECT_EQ(all.positions, c.positions) << testing::PrintToString(c.bytes);
                 EXPECT_EQ(all.last, TextReader::Result::End);
@@ -109,7 +118,7 @@ TEST(TextReader, LinesAcrossChunksAndBlocks) {
         for (std::size_t block : {63, 64, 65, 200, 4096, 1 << 16}) {
             for (std::size_t piece : {std::size_t(1000), std::size_t(1) << 20}) {
                 MemorySource source(bytes, piece);
-                ReadAll all = ReadLines(source, block);
+                ReadAll all = ReadLines(source, bytes, block);
                 ASSERT_EQ(all.lines, want.lines) << "block " << block << " piece " << piece;
                 ASSERT_EQ(all.positions, want.positions) << "block " << block << " piece " << piece;
                 ASSERT_EQ(all.last, TextReader::Result::End);
@@ -119,16 +128,18 @@ TEST(TextReader, LinesAcrossChunksAndBlocks) {
 }
 
 TEST(TextReader, StopsReadingAtCtrlZ) {
-    MemorySource source("a\n\x1a" + std::string(100, 'x'), 3);
-    ReadAll all = ReadLines(source, 3);
+    const std::string bytes = "a\n\x1a" + std::string(100, 'x');
+    MemorySource source(bytes, 3);
+    ReadAll all = ReadLines(source, bytes, 3);
     EXPECT_EQ(all.lines, std::vector<std::string>{"a\n"});
     EXPECT_EQ(source.reads, 1);  // nothing after the block holding the Ctrl-Z
 }
 
 TEST(TextReader, LongLinesComeWhole) {
     std::string longLine(300000, 'x');
-    MemorySource source(longLine + "\r\n" + std::string(255, 'y') + "\nz", 4096);
-    ReadAll all = ReadLines(source, 4096);
+    const std::string bytes = longLine + "\r\n" + std::string(255, 'y') + "\nz";
+    MemorySource source(bytes, 4096);
+    ReadAll all = ReadLines(source, bytes, 4096);
     ASSERT_EQ(all.lines.size(), 3u);
     EXPECT_EQ(all.lines[0], longLine + "\n");
     EXPECT_EQ(all.lines[1], std::string(255, 'y') + "\n");
@@ -161,7 +172,7 @@ TEST(TextReader, LineLongerThanTheLimitFailsTheRead) {
         std::string_view line;
         TextReader::Result last;
         while ((last = reader.ReadLine(line)) == TextReader::Result::Line)
-            lines.push_back(std::string(line) + (reader.LineEnded() ? "\n" : ""));
+            lines.push_back(WithItsEnd(line, c.bytes, reader));
         EXPECT_EQ(last, c.last);
         EXPECT_EQ(reader.LineTooLong(), c.last == TextReader::Result::Error);
         EXPECT_EQ(reader.ReadLine(line), c.last);  // and nothing after it
@@ -189,8 +200,9 @@ TEST(TextReader, EndlessLineIsGivenUpAfterTheLimit) {
 }
 
 TEST(TextReader, ReadErrorIsNotTheEnd) {
-    MemorySource source("a\nbroken", 100, /*failAtEnd=*/true);
-    ReadAll all = ReadLines(source, 100);
+    const std::string bytes = "a\nbroken";
+    MemorySource source(bytes, 100, /*failAtEnd=*/true);
+    ReadAll all = ReadLines(source, bytes, 100);
     EXPECT_EQ(all.lines, std::vector<std::string>{"a\n"});
     EXPECT_EQ(all.last, TextReader::Result::Error);
 }
