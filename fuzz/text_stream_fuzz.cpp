@@ -107,11 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
         // Lines alternate between the two ways of writing text.
         if (written.size() & 1) {
-            if (reader.LineIsPadded() && (written.size() & 2)) {
-                writer.WritePaddedAsIs(line);  // reads past the line
-            } else {
-                writer.WriteAsIs(line);
-            }
+            writer.WriteAsIs(line);
             if (lineEnded) writer.WriteLineEnd();
         } else {
             writer.Write(std::string(line) + (lineEnded ? "\n" : ""));

@@ -85,8 +85,8 @@ private:
     template <ReadingLoop R>
     RunEnd WriteSubtitle();
     template <ReadingLoop R>
-    [[gnu::always_inline]] std::string_view LineText(bool& padded);
-    [[gnu::noinline]] std::string_view OtherContentLine(bool& padded);
+    [[gnu::always_inline]] std::string_view LineText();
+    [[gnu::noinline]] std::string_view OtherContentLine();
     std::string_view TextWithoutNuls(std::string_view text);
     [[gnu::noinline]] bool KeepFrames(SubtitleFrames frames);
     bool KeepsFramesOf(const SubtitleTimes& times) {
@@ -98,8 +98,6 @@ private:
     [[gnu::noinline]] bool KeepsOtherTimes(const SubtitleTimes& times);
     void NoteTimes(const SubtitleTimes& times);
     [[gnu::noinline]] void NoteFramesNotAfterStart();
-    template <ReadingLoop R>
-    bool LinePadded(bool paddedByContent) const;
     // The lines of the reading by content, read straight into where the
     // reading wants them (a copy loaded whole right after the reader stored
     // its two halves would wait for those stores to land). Made for each
@@ -121,7 +119,7 @@ private:
     RunEnd SwitchToSecondPart();
     bool WritePartHeader();
     [[gnu::always_inline]] void WriteHead();
-    void WriteText(std::string_view text, bool padded);
+    void WriteText(std::string_view text);
     [[gnu::noinline]] void WriteFilteredText(std::string_view text);
     std::int64_t CurrentLine() const;
     bool KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int64_t timeLine);
@@ -384,28 +382,22 @@ TextReader::Result RecordRun::ReadPositionLine() {
 // content, a line that may also be a copy kept by the reading.
 // By content a NUL byte is dropped and the text after it kept; by
 // position it ends the text, as the window's reading has it.
-// By content, `padded` is told at once too (for LinePadded), and the usual
-// line with one test: the reader's own line from a block without NUL
-// bytes, which is never a spilled line, so padded. By position the reader
-// is asked when the line is written.
+// By content the usual line is told with one test: the reader's own line
+// from a block without NUL bytes.
 template <ReadingLoop R>
-inline std::string_view RecordRun::LineText(bool& padded) {
+inline std::string_view RecordRun::LineText() {
     if constexpr (R.reading == RecordReading::ByContent) {
-        if (contentLine_.isSourceLine && !reader_.LineMayHoldNul()) [[likely]] {
-            padded = true;
+        if (contentLine_.isSourceLine && !reader_.LineMayHoldNul()) [[likely]]
             return contentLine_.text;
-        }
-        return OtherContentLine(padded);
+        return OtherContentLine();
     } else {
         return TextOf(line_);
     }
 }
 
-std::string_view RecordRun::OtherContentLine(bool& padded) {
+std::string_view RecordRun::OtherContentLine() {
     const std::string_view text = contentLine_.text;
-    padded = false;
     if (text.find('\0') != std::string_view::npos) return TextWithoutNuls(text);
-    padded = contentLine_.isSourceLine && reader_.LineIsPadded();
     return text;
 }
 
@@ -413,7 +405,7 @@ std::string_view RecordRun::TextWithoutNuls(std::string_view text) {
     withoutNuls_.clear();
     for (char c : text)
         if (c != '\0') withoutNuls_ += c;
-    // No longer the reader's padded line, but still the input line it was:
+    // No longer the reader's line, but still the input line it was:
     // a later note on its text (from the text filter) names that line.
     contentLine_.number = content_->LineOf(contentLine_);
     contentLine_.isSourceLine = false;
@@ -448,12 +440,6 @@ void RecordRun::NoteTimes(const SubtitleTimes& times) {
     if (end < start) options_.notes->Note(ReadingNote::EndBeforeStart, line, {});
     if (start < previousStart_) options_.notes->Note(ReadingNote::StartBeforePrevious, line, {});
     previousStart_ = start;
-}
-
-template <ReadingLoop R>
-bool RecordRun::LinePadded(bool paddedByContent) const {
-    if constexpr (R.reading == RecordReading::ByContent) return paddedByContent;
-    return reader_.LineIsPadded();
 }
 
 inline TextReader::Result RecordRun::ReadRecordLine(std::string_view& line) {
@@ -511,8 +497,7 @@ void RecordRun::NextEventAfterReplacements() {
 // After NextRecord: the line given holds the record's first text line.
 template <ReadingLoop R>
 RunEnd RecordRun::WriteSubtitle() {
-    bool padded = false;
-    const std::string_view text = LineText<R>(padded);
+    const std::string_view text = LineText<R>();
     if (host_.IsSplitChecked() && splitThreshold_ != 0 && startFrame_ >= splitThreshold_) {
         RunEnd switched = SwitchToSecondPart();
         if (switched != RunEnd::Converted) return switched;
@@ -520,14 +505,13 @@ RunEnd RecordRun::WriteSubtitle() {
 
     WriteHead();
     if (textFilter_) textFilter_->BeginSubtitle();
-    WriteText(text, LinePadded<R>(padded));
+    WriteText(text);
     for (;;) {
         TextReader::Result read = NextText<R>();
         if (read == TextReader::Result::Error) return RunEnd::ReadFailed;
         if (read == TextReader::Result::End) break;
         writer_.WriteCharacter('|');
-        const std::string_view further = LineText<R>(padded);
-        WriteText(further, LinePadded<R>(padded));
+        WriteText(LineText<R>());
         // By content, every read has been followed by the progress already.
         if constexpr (R.reading != RecordReading::ByContent) ReportProgress();
     }
@@ -571,13 +555,10 @@ inline void RecordRun::WriteHead() {
 }
 
 // A text line, or what the text filter makes of it. Inline, as it runs for
-// every line; the filter's way stays apart. `padded`: the text stands in
-// the reader's block (TextReader::LineIsPadded).
-inline void RecordRun::WriteText(std::string_view text, bool padded) {
+// every line; the filter's way stays apart.
+inline void RecordRun::WriteText(std::string_view text) {
     if (textFilter_) {
         WriteFilteredText(text);
-    } else if (padded) {
-        writer_.WritePaddedAsIs(text);
     } else {
         writer_.WriteAsIs(text);
     }

@@ -18,8 +18,6 @@
 // - The fast path (ReadLine, inline). In a block whose CRs all stand before
 //   an LF, a line is the bytes from the last line's end to the next LF bit,
 //   less a CR before it: a view into the block, nothing copied or written.
-//   Such a line has kLinePadding readable bytes from its start, so the
-//   writer may copy a short one in one fixed-size piece.
 // - The rare ways (ReadOtherLine). A block with a CR elsewhere has the CRs
 //   of each line squeezed out in place; a line that runs past its block is
 //   gathered in a spill string across blocks, up to kLongestLine bytes,
@@ -44,10 +42,8 @@
 #include "text/byte_io.h"
 #include "text/line_finder.h"  // kChunkSize
 
-// Bytes that may be read from the start of a line that stands in the
-// reader's block, whatever its length: the reader leaves that much room
-// after its text (TextReader::LineIsPadded), and the writer's padded write
-// reads that far (TextWriter::WritePaddedAsIs).
+// The room the reader leaves after the text of its block, so that the
+// look at a whole chunk never reads past it.
 inline constexpr std::size_t kLinePadding = 64;
 
 // A line's text up to its first NUL byte (all of it when it has none).
@@ -94,10 +90,6 @@ public:
     // False when the last line surely holds no NUL byte (its block had none),
     // so that no NUL ends its text early.
     bool LineMayHoldNul() const { return nulInBlock_ || lineInSpill_; }
-    // True when kLinePadding bytes may be read from the last line's start,
-    // whatever its length: it stands in the block, which has that much room
-    // after its text.
-    bool LineIsPadded() const { return !lineInSpill_; }
 
     // The longest line text (CR bytes left out) handed out: far above any
     // subtitle, and small enough that an input without line ends, such as
@@ -198,21 +190,6 @@ public:
     // to hold no LF (a line cut at its end), which needs no search, and for
     // bytes meant to be written raw (a part's header).
     void WriteAsIs(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
-    // Bytes that may be read from the start of a padded text, whatever its length.
-    static constexpr std::size_t kPadding = kLinePadding;
-    // WriteAsIs for a text after which there is room enough to read kPadding
-    // bytes from its start: a short one is moved in one piece of that fixed
-    // size, with no look at its length (which varies from line to line).
-    // Earns (callgrind, -r 25, by content) 74.5M -> 73.7M instructions on
-    // 10 MiB (--strict 71.1M -> 70.3M), 699K -> 696K on 50 KB.
-    void WritePaddedAsIs(std::string_view text) {
-        if (text.size() <= kPadding && capacity_ - used_ >= kPadding) {
-            std::memcpy(block_.get() + used_, text.data(), kPadding);
-            used_ += text.size();
-        } else {
-            Put(text.data(), text.size());
-        }
-    }
     // Where `size` bytes without LF may be put in place, or nullptr when the
     // block has less room left; Advance then takes what was put there. For
     // a text made up piece by piece, which a copy would load back in wide

@@ -36,10 +36,6 @@ ReadAll ReadLines(ByteSource& source, const std::string& bytes, std::size_t bloc
         EXPECT_EQ(line.find('\n'), std::string_view::npos) << "the line end is not part of the text";
         all.positions.push_back(reader.Position());
         EXPECT_TRUE(reader.LineMayHoldNul() || line.find('\0') == std::string_view::npos);
-        if (reader.LineIsPadded()) {  // out of bounds, the address sanitizer would say so
-            const std::string padded(line.data(), TextWriter::kPadding);
-            EXPECT_EQ(std::string_view(padded).substr(0, line.size()), line.substr(0, padded.size()));
-        }
     }
     all.positions.push_back(reader.Position());
     return all;
@@ -226,22 +222,9 @@ TEST(TextWriter, EveryLfBecomesCrLf) {
     writer.WriteLineEnd();
     writer.WriteAsIs("0");
     for (char c : "|||") writer.WriteCharacter(c == '\0' ? '.' : c);
-    const std::string padded = "pad" + std::string(TextWriter::kPadding, '#');
-    writer.WritePaddedAsIs(std::string_view(padded).substr(0, 3));
+    writer.WriteAsIs("pad");
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(sink.bytes, "{1}-2147483648a\r\nb\r\r\n\r\n\r\n0|||.pad");
-
-    // In a block with room, the fixed-size move leaves only the text's own bytes.
-    MemorySink roomy;
-    TextWriter large(roomy, 1000);
-    for (std::size_t length : {0, 1, 17, 63, 64, 65}) {
-        const std::string text = std::string(length, 'a') + std::string(TextWriter::kPadding, '#');
-        large.WritePaddedAsIs(std::string_view(text).substr(0, length));
-        large.WriteCharacter('|');
-    }
-    EXPECT_TRUE(large.Flush());
-    EXPECT_EQ(roomy.bytes, "|a|" + std::string(17, 'a') + "|" + std::string(63, 'a') + "|" +
-                               std::string(64, 'a') + "|" + std::string(65, 'a') + "|");
 }
 
 TEST(TextWriter, WritesInBlocksAndStopsAfterAFailure) {
