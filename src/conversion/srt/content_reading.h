@@ -62,7 +62,6 @@
 #include "srt/srt_line_kinds.h"
 #include "text/text_stream.h"  // TextReader::Result
 #include "frames/time_codes.h"   // WholeTimeFields
-#include "srt/time_line.h"    // ReadUsualTimeLine
 
 // A line handed out: its text as read (a NUL byte not yet cut), and
 // whether it is the source's latest line, still standing where the source
@@ -390,9 +389,9 @@ inline typename ContentReading<LineSource>::Result ContentReading<LineSource>::E
             // Set before the time line is known to read: only a record found
             // ahead is taken from there.
             TimeLineRead& ahead = *ahead_;
-            ahead.times.negative = 0;
             ahead.line = linesRead_;
-            if (ReadUsualTimeLine(next, ahead.times.whole)) {
+            unsigned slips = 0;
+            if (ReadTimeLineByContent(next, ahead.times, slips) == TimeShape::Usual) {
                 if (counterSize <= kShortCounter) {
                     std::memcpy(shortCounter_, counterAhead, kShortCounter);
                     lastCounterShort_ = counterSize;

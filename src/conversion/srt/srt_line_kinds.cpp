@@ -195,12 +195,8 @@ bool IsCounterLineByScan(std::string_view line) {
     return i == line.size();
 }
 
-TimeShape ReadTimeLineByContent(std::string_view line, SubtitleTimes& times, unsigned& slips) {
+TimeShape ReadOtherTimeLine(std::string_view line, SubtitleTimes& times, unsigned& slips) {
     slips = 0;
-    if (ReadUsualTimeLine(line, times.whole)) {
-        times.negative = 0;
-        return TimeShape::Usual;
-    }
     SubtitleTimes read;
     unsigned startSlips = 0, endSlips = 0;
     TimeText text(line);

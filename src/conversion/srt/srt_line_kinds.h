@@ -9,6 +9,7 @@
 
 #include "ascii_digit.h"
 #include "frames/subtitle_frames.h"  // SubtitleTimes
+#include "srt/time_line.h"              // ReadUsualTimeLine
 
 bool IsBlankLineByScan(std::string_view line);
 bool IsCounterLineByScan(std::string_view line);
@@ -120,7 +121,16 @@ enum class TimeShape {
 // around the line and the arrow; what follows the end time after a blank
 // is ignored. The letter O (either case) may stand for a digit 0. The
 // times are stored for Usual and Other only, with the slips for Other.
-TimeShape ReadTimeLineByContent(std::string_view line, SubtitleTimes& times, unsigned& slips);
+// The one entry for every reader by content; inline for the usual line,
+// which has no slips (`slips` is set for Other only).
+TimeShape ReadOtherTimeLine(std::string_view line, SubtitleTimes& times, unsigned& slips);
+inline TimeShape ReadTimeLineByContent(std::string_view line, SubtitleTimes& times, unsigned& slips) {
+    if (ReadUsualTimeLine(line, times.whole)) [[likely]] {
+        times.negative = 0;
+        return TimeShape::Usual;
+    }
+    return ReadOtherTimeLine(line, times, slips);
+}
 // Whether the line is a time line, read or not: never a text line.
 inline bool IsTimeLineByContent(std::string_view line) {
     SubtitleTimes unused;
