@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/output_opener.h"
+#include "microdvd/text_filter.h"
 #include "text/byte_characters.h"
 
 class LeftoverParts;
@@ -25,33 +27,6 @@ struct ConvertFailure {
     std::string path;    // the file concerned (input, output or second part)
     std::string reason;  // the system's own text (strerror / FormatMessage), empty when none
 };
-
-// What a text filter could not keep of a line.
-struct TextRewrite {
-    // Characters the output's encoding lacks, each written as a stand-in;
-    // of them, how many were U+FFFD, which stands for what did not decode
-    // where it was read.
-    std::int64_t replaced = 0;
-    std::int64_t replacementCharacters = 0;
-    // The line does not read in the encoding it should be in: the run
-    // stops there (RunEnd::TextUndecodable).
-    bool undecodable = false;
-};
-
-// Rewrites the text lines of each subtitle as they are written.
-class SubtitleTextFilter {
-public:
-    virtual ~SubtitleTextFilter() = default;
-    // Before the first text line of a subtitle.
-    virtual void BeginSubtitle() = 0;
-    // One text line without its end; `out` (cleared by the callee) is
-    // written in its place, every LF in it as CR LF.
-    virtual TextRewrite RewriteLine(std::string_view text, std::string& out) = 0;
-};
-
-// Opens an output part that is written directly (see output_part.h) by its
-// path for writing, without truncating it.
-using OutputOpener = std::function<bool(const std::string& path, RawFile& file)>;
 
 struct RunOptions {
     // Only a file kept on a disk as the input: a FIFO, a device or a socket

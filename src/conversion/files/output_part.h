@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "files/raw_file.h"
-#include "run_options.h"
+#include "files/output_opener.h"
 
 class LeftoverParts;
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run_options.h"  // SubtitleTextFilter
+#include "microdvd/text_filter.h"
 
 class MarkupFilter final : public SubtitleTextFilter {
 public:

@@ -20,7 +20,7 @@
 
 #include "microdvd/code_pages.h"
 #include "microdvd/system_code_page.h"
-#include "run_options.h"  // SubtitleTextFilter
+#include "microdvd/text_filter.h"
 #include "text/byte_characters.h"
 
 // The characters of an 8-bit code page's bytes, as the system reads them,
