@@ -74,10 +74,14 @@ public:
 
 private:
     RunEnd ReadChosenRecords();
+    RunEnd ReadRecordsByContent();
     template <ReadingLoop R>
-    RunEnd ReadRecords();
+    RunEnd ReadRecordsByPosition();
+    TextReader::Result NextRecordByContent();
     template <ReadingLoop R>
-    TextReader::Result NextRecord();
+    TextReader::Result NextRecordByPosition();
+    template <ReadingLoop R>
+    bool PositionTimeLineKept();
     template <ReadingLoop R>
     [[gnu::always_inline]] TextReader::Result NextText();
     template <ReadingLoop R>
@@ -234,75 +238,93 @@ RunEnd RecordRun::Run() {
 
 RunEnd RecordRun::ReadChosenRecords() {
     if (options_.reading == RecordReading::ByPosition)
-        return options_.notes ? ReadRecords<kByPositionWatched>() : ReadRecords<kByPosition>();
+        return options_.notes ? ReadRecordsByPosition<kByPositionWatched>() : ReadRecordsByPosition<kByPosition>();
     content_.emplace(options_.notes);
     reader_.TellLoneCrs(this);
-    RunEnd end = ReadRecords<kByContent>();
+    RunEnd end = ReadRecordsByContent();
     // An input without a subtitle to write (empty, or only a mark) keeps
     // whatever stands under the output's name.
     if (end == RunEnd::Converted && content_->Subtitles() == subtitlesSkipped_) return RunEnd::NoSubtitle;
     return end;
 }
 
-// One loop for both readings: the next record (its frames and its first
-// text line), then its further text lines up to their end.
-template <ReadingLoop R>
-RunEnd RecordRun::ReadRecords() {
+// Two loops, one for each reading, each taking the next record (its frames
+// and its first text line) and writing it with its further text lines.
+RunEnd RecordRun::ReadRecordsByContent() {
     for (;;) {
-        TextReader::Result read = NextRecord<R>();
+        TextReader::Result read = NextRecordByContent();
+        if (read != TextReader::Result::Line) return Ended(read);
+        RunEnd written = WriteSubtitle<kByContent>();
+        if (written != RunEnd::Converted) return written;
+    }
+}
+
+template <ReadingLoop R>
+RunEnd RecordRun::ReadRecordsByPosition() {
+    for (;;) {
+        TextReader::Result read = NextRecordByPosition<R>();
         if (read != TextReader::Result::Line) return Ended(read);
         RunEnd written = WriteSubtitle<R>();
         if (written != RunEnd::Converted) return written;
     }
 }
 
+// By content, the reading decides (content_reading.h). Moved times
+// (retiming_) may skip a record: its text is read and left, and the next
+// record is looked for.
+TextReader::Result RecordRun::NextRecordByContent() {
+    for (;;) {
+        const SubtitleTimes* times = nullptr;
+        TextReader::Result read = content_->NextRecord(RecordLines{this}, times, contentLine_);
+        if (read != TextReader::Result::Line) return read;
+        if (timesAsRead_ ? KeepsFramesOf(*times) : KeepsOtherTimes(*times)) [[likely]] {
+            if (endFrame_ <= startFrame_) [[unlikely]]
+                NoteFramesNotAfterStart();
+            return read;
+        }
+        ++subtitlesSkipped_;
+        read = SkipText<kByContent>();
+        if (read != TextReader::Result::End) return read;
+    }
+}
+
 // By position, lines are told apart by their place in the record alone:
 // counter line, time line, first text line, then further text lines up to
 // a blank line. The three places are three reads in a row, each followed
-// by the progress; the input may end at any of them. By content, the
-// reading decides (content_reading.h).
-// Moved times (retiming_) may skip a record: its text is read and left,
-// and the next record is looked for.
+// by the progress; the input may end at any of them. A record whose moved
+// times skip it is read and left, as by content.
 template <ReadingLoop R>
-TextReader::Result RecordRun::NextRecord() {
-    if constexpr (R.reading == RecordReading::ByContent) {
-        for (;;) {
-            const SubtitleTimes* times = nullptr;
-            TextReader::Result read = content_->NextRecord(RecordLines{this}, times, contentLine_);
-            if (read != TextReader::Result::Line) return read;
-            if (timesAsRead_ ? KeepsFramesOf(*times) : KeepsOtherTimes(*times)) [[likely]] {
-                if (endFrame_ <= startFrame_) [[unlikely]]
-                    NoteFramesNotAfterStart();
-                return read;
-            }
-            ++subtitlesSkipped_;
-            read = SkipText<R>();
-            if (read != TextReader::Result::End) return read;
-        }
-    } else {
-        for (;;) {
-            TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
-            if (read != TextReader::Result::Line) return read;
-            if constexpr (R.watchesLayout) CheckCounterLine();
+TextReader::Result RecordRun::NextRecordByPosition() {
+    for (;;) {
+        TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
+        if (read != TextReader::Result::Line) return read;
+        if constexpr (R.watchesLayout) CheckCounterLine();
 
-            read = ReadPositionLine<R>();
-            if (read != TextReader::Result::Line) return read;
-            bool keep = true;
-            if (!retiming_)
-                times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
-            else
-                keep = KeepsMovedTimeLine();
-            if constexpr (R.watchesLayout)
-                if (!times_.LastReadAsUsual()) CheckTimeLine();
+        read = ReadPositionLine<R>();
+        if (read != TextReader::Result::Line) return read;
+        const bool keep = PositionTimeLineKept<R>();
 
-            read = ReadPositionLine<R>();
-            if constexpr (R.watchesLayout)
-                if (read == TextReader::Result::Line) CheckTextLine(true);
-            if (keep || read != TextReader::Result::Line) return read;
-            read = SkipText<R>();
-            if (read != TextReader::Result::End) return read;
-        }
+        read = ReadPositionLine<R>();
+        if constexpr (R.watchesLayout)
+            if (read == TextReader::Result::Line) CheckTextLine(true);
+        if (keep || read != TextReader::Result::Line) return read;
+        read = SkipText<R>();
+        if (read != TextReader::Result::End) return read;
     }
+}
+
+// The time line just read, by position: its frames, and whether its moved
+// times keep the record.
+template <ReadingLoop R>
+bool RecordRun::PositionTimeLineKept() {
+    bool keep = true;
+    if (!retiming_)
+        times_.ReadFrames(line_, decomposedRate_, startFrame_, endFrame_);
+    else
+        keep = KeepsMovedTimeLine();
+    if constexpr (R.watchesLayout)
+        if (!times_.LastReadAsUsual()) CheckTimeLine();
+    return keep;
 }
 
 // A subtitle shown for no frame: its end frame is not after its start.
