@@ -40,9 +40,10 @@ printf '%s\n' $compiled |
       "$tidy" "$build" {} >"$work/out"
 # A header's function is told once however many sources include it; test
 # headers are left out here too.
-grep -E 'warning: function .* has cognitive complexity of [0-9]+' "$work/out" |
+# (None found is a finding too, not a failure.)
+{ grep -E 'warning: function .* has cognitive complexity of [0-9]+' "$work/out" || true; } |
   sed -E "s|^$top/||; s|: warning: function '([^']*)' has cognitive complexity of ([0-9]+).*|\t\1\t\2|" |
-  grep -vE '(_test\.(cpp|h)|/testing/|/tests/)' | sort -u |
+  { grep -vE '(_test\.(cpp|h)|/testing/|/tests/)' || true; } | sort -u |
   awk -F'\t' '{ printf "%4d  %s  %s\n", $3, $2, $1 }' | sort -k1,1nr -k3 >"$work/list"
 cat "$work/list"
 echo "functions above 25: $(wc -l <"$work/list")"

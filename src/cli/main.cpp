@@ -222,6 +222,31 @@ void ChooseEncodings(const CliOptions& options, Conversion& conversion) {
     if (!to.IsUtf8()) conversion.recoder.emplace(to, options.markup ? &conversion.markup : nullptr);
 }
 
+// Of several INPUTs, one that is not UTF-8 as it must be stops the call
+// before the first is written; so does a single one written to the
+// standard output, which keeps what reached it: the standard input is
+// read through from a copy. (Any other single one stops its own run,
+// which leaves nothing.) The exit status when the call stops, else 0.
+int RefusedAsNotUnicode(const std::vector<PlannedRun>& runs, const Conversion& conversion,
+                        const ClosedStreams& closed) {
+    const bool readFirst = runs.size() > 1 || runs.front().output.IsStandardStream();
+    if (!readFirst || !conversion.recoder || conversion.inputCodePage) return 0;
+    std::string why;
+    if (runs.front().input.IsStandardStream() && !closed.input && !CopyStandardInput(why)) {
+        std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, ShownName(runs.front().input).c_str(),
+                     kErrorReadingInput, why.c_str());
+        return 1;
+    }
+    const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions);
+    if (!undecodable) return 0;
+    const RunFile& input = runs[undecodable->run].input;
+    ReadingReport report(ShownName(input), RecordReading::ByContent, false);
+    report.Note(ReadingNote::TextUndecodable, undecodable->line, {});
+    report.Finish();
+    RefuseNotUnicode(input.Name());
+    return 2;
+}
+
 int Run(const CliOptions& options, const ClosedStreams& closed) {
     Conversion conversion;
     // Names and times checked before anything is read, --check's INPUTs too.
@@ -244,28 +269,7 @@ int Run(const CliOptions& options, const ClosedStreams& closed) {
     if (options.markup) conversion.runOptions.textFilter = &conversion.markup;
     if (conversion.recoder) conversion.runOptions.textFilter = &*conversion.recoder;
     conversion.runOptions.reading = options.strict ? RecordReading::ByPosition : RecordReading::ByContent;
-    // Of several INPUTs, one that is not UTF-8 as it must be stops the call
-    // before the first is written; so does a single one written to the
-    // standard output, which keeps what reached it: the standard input is
-    // read through from a copy. (Any other single one stops its own run,
-    // which leaves nothing.)
-    const bool readFirst = runs.size() > 1 || runs.front().output.IsStandardStream();
-    if (readFirst && conversion.recoder && !conversion.inputCodePage) {
-        std::string why;
-        if (runs.front().input.IsStandardStream() && !closed.input && !CopyStandardInput(why)) {
-            std::fprintf(stderr, "%s: %s: %s (%s)\n", kProgram, ShownName(runs.front().input).c_str(),
-                         kErrorReadingInput, why.c_str());
-            return 1;
-        }
-        if (const auto undecodable = FirstUndecodableInput(runs, conversion.rate, conversion.runOptions)) {
-            const RunFile& input = runs[undecodable->run].input;
-            ReadingReport report(ShownName(input), RecordReading::ByContent, false);
-            report.Note(ReadingNote::TextUndecodable, undecodable->line, {});
-            report.Finish();
-            RefuseNotUnicode(input.Name());
-            return 2;
-        }
-    }
+    if (const int status = RefusedAsNotUnicode(runs, conversion, closed)) return status;
 
     // Only now, when nothing stops the call before its runs, is the folder
     // of -d made.

@@ -140,6 +140,10 @@ private:
     void ReadAgainLater(std::string_view text, std::int64_t number);
     void DropMark(ContentLine& line, std::int64_t number);
     [[gnu::noinline]] Result FindRecord(LineSource source);
+    Start RecordAt(LineSource source, const ContentLine& line, std::int64_t number);
+    void TellRecordSkipped(TimeShape found, std::int64_t number);
+    bool BlankLineEndsText(const ContentLine& line, std::int64_t number);
+    void GiveTextLine(ContentLine& line, std::int64_t number, bool afterBlank);
     Result SkipRecord(LineSource source);
     // What stands before a line that may start a record.
     struct Boundary {
@@ -438,20 +442,7 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApar
             return read;
         }
         if (IsBlankLine(line.text)) {
-            if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
-            switch (textAt_) {
-                case TextAt::Start:
-                    Note(ReadingNote::BlankLineBeforeText, number);
-                    blanksDroppedBeforeText_ = true;
-                    break;
-                case TextAt::Blank:
-                    Note(ReadingNote::ExtraBlankLines, number);
-                    extraBlanksNoted_ = true;
-                    textAt_ = TextAt::End;
-                    return Result::End;
-                default:
-                    textAt_ = TextAt::Blank;
-            }
+            if (BlankLineEndsText(line, number)) return Result::End;
             continue;
         }
         const bool afterBlank = textAt_ == TextAt::Blank;
@@ -466,16 +457,42 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::TextApar
                 return Result::End;
             }
         }
-        textAt_ = TextAt::Line;
-        if (afterBlank) {
-            // The blank line stays in the text: an empty line first, then this one.
-            Note(ReadingNote::BlankLineInText, number - 1);
-            textAt_ = TextAt::BlankKept;
-            lineAfterKeptBlank_ = line;
-            line = ContentLine{};
-        }
+        GiveTextLine(line, number, afterBlank);
         return Result::Line;
     }
+}
+
+// A blank line in a text, by the state table: dropped before the text,
+// the end of the text after another, else pending. Whether the text ends.
+template <class LineSource>
+bool ContentReading<LineSource>::BlankLineEndsText(const ContentLine& line, std::int64_t number) {
+    if (!line.text.empty()) Note(ReadingNote::SpacesInBlankLine, number);
+    switch (textAt_) {
+        case TextAt::Start:
+            Note(ReadingNote::BlankLineBeforeText, number);
+            blanksDroppedBeforeText_ = true;
+            return false;
+        case TextAt::Blank:
+            Note(ReadingNote::ExtraBlankLines, number);
+            extraBlanksNoted_ = true;
+            textAt_ = TextAt::End;
+            return true;
+        default:
+            textAt_ = TextAt::Blank;
+            return false;
+    }
+}
+
+// A text line; after a pending blank line, that one first as an empty line.
+template <class LineSource>
+void ContentReading<LineSource>::GiveTextLine(ContentLine& line, std::int64_t number, bool afterBlank) {
+    textAt_ = TextAt::Line;
+    if (!afterBlank) return;
+    // The blank line stays in the text: an empty line first, then this one.
+    Note(ReadingNote::BlankLineInText, number - 1);
+    textAt_ = TextAt::BlankKept;
+    lineAfterKeptBlank_ = line;
+    line = ContentLine{};
 }
 
 // Whether `line`, a line of a text that may be a counter or a time line,
@@ -594,46 +611,58 @@ typename ContentReading<LineSource>::Result ContentReading<LineSource>::FindReco
         }
         inBlankRun = false;
         extraBlanksNoted_ = false;
-        const bool counter = IsCounterLine(line.text);
-        TimeShape found = TimeShape::None;
-        if (!counter) {
-            found = TakeTimeLine(line.text, number);
-            if (IsTime(found)) {
-                Note(ReadingNote::NoCounterLine, number);
-                return Result::Line;
-            }
-        }
-        if (found == TimeShape::None) {
-            candidate_.assign(line.text);
-            read = TimeLineAhead(source, counter, found);
-            if (read == Result::Error) return read;
-            if (IsTime(found)) {
-                if (!counter) {
-                    Note(ReadingNote::LabelLineSkipped, number, candidate_);
-                    Note(ReadingNote::NoCounterLine, ahead_->line);
-                } else {
-                    SetLastCounter(CounterValue(candidate_));
-                }
-                return Result::Line;
-            }
-        } else {
-            unreadLine_ = number;
-        }
-        if (found == TimeShape::Unreadable) {
-            Note(ReadingNote::TimeLineUnread, unreadLine_);
-            read = SkipRecord(source);
-            if (read != Result::Line) return read;
-            continue;
-        }
-        // The line that would be the time line, put back, tells why.
-        std::int64_t timeLine = number;
-        if (!HoldsArrow(candidate_) && !linesToReadAgain_.empty() && HoldsArrow(linesToReadAgain_.front().text))
-            timeLine = linesToReadAgain_.front().number;
-        const bool unread = timeLine != number || HoldsArrow(candidate_);
-        Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
+        const Start start = RecordAt(source, line, number);
+        if (start == Start::Error) return Result::Error;
+        if (start == Start::Record) return Result::Line;
         read = SkipRecord(source);
         if (read != Result::Line) return read;
     }
+}
+
+// Whether the line that is not blank, where a record is expected, starts
+// one: a time line, or a counter line or a label that a time line follows.
+// If not, why is told, and the record is to be skipped.
+template <class LineSource>
+typename ContentReading<LineSource>::Start ContentReading<LineSource>::RecordAt(
+    LineSource source, const ContentLine& line, std::int64_t number) {
+    const bool counter = IsCounterLine(line.text);
+    TimeShape found = TimeShape::None;
+    if (!counter) {
+        found = TakeTimeLine(line.text, number);
+        if (IsTime(found)) {
+            Note(ReadingNote::NoCounterLine, number);
+            return Start::Record;
+        }
+    }
+    if (found != TimeShape::None) {
+        unreadLine_ = number;
+    } else {
+        candidate_.assign(line.text);
+        if (TimeLineAhead(source, counter, found) == Result::Error) return Start::Error;
+        if (IsTime(found)) {
+            if (!counter) {
+                Note(ReadingNote::LabelLineSkipped, number, candidate_);
+                Note(ReadingNote::NoCounterLine, ahead_->line);
+            } else {
+                SetLastCounter(CounterValue(candidate_));
+            }
+            return Start::Record;
+        }
+    }
+    TellRecordSkipped(found, number);
+    return Start::NotRecord;
+}
+
+// Why the record at `number` is skipped: its time line does not read, or
+// it has none. The line that would be the time line, put back, tells.
+template <class LineSource>
+void ContentReading<LineSource>::TellRecordSkipped(TimeShape found, std::int64_t number) {
+    if (found == TimeShape::Unreadable) return Note(ReadingNote::TimeLineUnread, unreadLine_);
+    std::int64_t timeLine = number;
+    if (!HoldsArrow(candidate_) && !linesToReadAgain_.empty() && HoldsArrow(linesToReadAgain_.front().text))
+        timeLine = linesToReadAgain_.front().number;
+    const bool unread = timeLine != number || HoldsArrow(candidate_);
+    Note(unread ? ReadingNote::TimeLineUnread : ReadingNote::NoTimeLine, timeLine);
 }
 
 // The rest of a record that cannot be read: up to a blank line, or to a
