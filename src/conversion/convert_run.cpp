@@ -450,8 +450,6 @@ void RecordRun::LoneCrEndsLine() {
     if (options_.notes && content_) options_.notes->Note(ReadingNote::LoneCrLineEnd, content_->LinesRead() + 1, {});
 }
 
-// The text of a subtitle that is skipped: read, not written.
-
 // Times that read but are odd: told, never changed.
 void RecordRun::NoteTimes(const SubtitleTimes& times) {
     const auto& w = times.whole;
