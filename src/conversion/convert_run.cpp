@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "layout_watch.h"
 #include "moved_times_tally.h"
 #include "srt/content_reading.h"
 #include "text/decoding_source.h"
@@ -135,18 +136,6 @@ private:
     [[gnu::noinline]] void AtPositionEvent(std::int64_t position);
     void NextEventAfterReplacements();
     bool Interrupted() const { return interrupted_ != 0; }
-    // The checks of the checked reading by position: the usual line is
-    // told at once, the rest apart.
-    void CheckCounterLine() {
-        if (lineNumber_ == 1 || !IsCounterLine(line_)) CheckOddCounterLine();
-    }
-    [[gnu::noinline]] void CheckOddCounterLine();
-    [[gnu::noinline]] void CheckTimeLine();
-    void CheckTextLine(bool first) {
-        if ((first && line_.empty()) || (!line_.empty() && IsBlankLine(line_))) CheckOddTextLine(first);
-    }
-    [[gnu::noinline]] void CheckOddTextLine(bool first);
-    void OutOfStep(const char* why);
 
     TextReader reader_;
     TextWriter writer_;
@@ -201,8 +190,7 @@ private:
     std::int64_t subtitlesSkipped_ = 0;
     std::int64_t previousStart_ = INT64_MIN;  // in milliseconds, for the notes on the order of times
     // The checked reading by position: lines and subtitles so far.
-    std::int64_t lineNumber_ = 0;
-    std::int64_t subtitleNumber_ = 0;
+    LayoutWatch watch_{options_.notes};
 };
 
 // Thrown by the text filter's way when a line does not decode: nothing
@@ -298,7 +286,7 @@ TextReader::Result RecordRun::NextRecordByPosition() {
     for (;;) {
         TextReader::Result read = ReadPositionLine<R>();  // the counter line, ignored
         if (read != TextReader::Result::Line) return read;
-        if constexpr (R.watchesLayout) CheckCounterLine();
+        if constexpr (R.watchesLayout) watch_.CounterLine(line_);
 
         read = ReadPositionLine<R>();
         if (read != TextReader::Result::Line) return read;
@@ -306,7 +294,7 @@ TextReader::Result RecordRun::NextRecordByPosition() {
 
         read = ReadPositionLine<R>();
         if constexpr (R.watchesLayout)
-            if (read == TextReader::Result::Line) CheckTextLine(true);
+            if (read == TextReader::Result::Line) watch_.TextLine(line_, true);
         if (keep || read != TextReader::Result::Line) return read;
         read = SkipText<R>();
         if (read != TextReader::Result::End) return read;
@@ -323,7 +311,7 @@ bool RecordRun::PositionTimeLineKept() {
     else
         keep = KeepsMovedTimeLine();
     if constexpr (R.watchesLayout)
-        if (!times_.LastReadAsUsual()) CheckTimeLine();
+        if (!times_.LastReadAsUsual()) watch_.TimeLine(times_.LastStored());
     return keep;
 }
 
@@ -366,7 +354,7 @@ bool RecordRun::KeepsMovedFrames(std::int64_t start, std::int64_t end, std::int6
 bool RecordRun::KeepsMovedTimeLine() {
     times_.Read(line_);
     if (times_.LastReadAsUsual())
-        return KeepsMovedFrames(MillisecondsOf(&times_.Whole()[0]), MillisecondsOf(&times_.Whole()[4]), lineNumber_);
+        return KeepsMovedFrames(MillisecondsOf(&times_.Whole()[0]), MillisecondsOf(&times_.Whole()[4]), watch_.Lines());
     const TimeFields f = times_.Fields();
     auto milliseconds = [&f](int at) {
         const double total = ((double{f[at]} * 60 + f[at + 1]) * 60 + f[at + 2]) * 1000 + f[at + 3];
@@ -374,7 +362,7 @@ bool RecordRun::KeepsMovedTimeLine() {
         if (std::isnan(total)) return kFarthestMovedTime;  // far beyond: no frame
         return static_cast<std::int64_t>(std::llround(std::clamp(total, -kFarthest, kFarthest)));
     };
-    return KeepsMovedFrames(milliseconds(0), milliseconds(4), lineNumber_);
+    return KeepsMovedFrames(milliseconds(0), milliseconds(4), watch_.Lines());
 }
 
 
@@ -387,16 +375,16 @@ inline TextReader::Result RecordRun::NextText() {
     } else {
         TextReader::Result read = reader_.ReadLine(line_);
         if (read == TextReader::Result::Error || Interrupted()) return TextReader::Result::Error;
-        if constexpr (R.watchesLayout) ++lineNumber_;
+        if constexpr (R.watchesLayout) watch_.LineRead();
         if (read == TextReader::Result::End || line_.empty()) return TextReader::Result::End;  // empty: a blank line
-        if constexpr (R.watchesLayout) CheckTextLine(false);
+        if constexpr (R.watchesLayout) watch_.TextLine(line_, false);
         return read;
     }
 }
 
 template <ReadingLoop R>
 TextReader::Result RecordRun::ReadPositionLine() {
-    if constexpr (R.watchesLayout) ++lineNumber_;
+    if constexpr (R.watchesLayout) watch_.LineRead();
     return ReadRecordLine(line_);
 }
 
@@ -536,7 +524,7 @@ RunEnd RecordRun::WriteSubtitle() {
         if constexpr (R.reading != RecordReading::ByContent) ReportProgress();
     }
     writer_.WriteLineEnd();
-    if constexpr (R.watchesLayout) ++subtitleNumber_;
+    if constexpr (R.watchesLayout) watch_.SubtitleWritten();
     return writer_.Failed() ? RunEnd::WriteFailed : RunEnd::Converted;
 }
 
@@ -601,35 +589,7 @@ void RecordRun::WriteFilteredText(std::string_view text) {
 // reading knows it; by position only the checked reading counts lines.
 std::int64_t RecordRun::CurrentLine() const {
     if (content_) return content_->LineOf(contentLine_);
-    return lineNumber_;
-}
-
-// The checked reading by position: where the layout puts the places of
-// the lines out of step with what they hold.
-void RecordRun::CheckOddCounterLine() {
-    std::string_view line = line_;
-    if (lineNumber_ == 1) {
-        if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);  // a UTF-8 mark does no harm
-        if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF") ||
-            line.find('\0') != std::string_view::npos)
-            return OutOfStep("UTF-16 or UTF-32 text, read as bytes");
-    }
-    if (line.empty()) return OutOfStep("two blank lines, the second taken as a counter line");
-    if (!IsCounterLine(line)) return OutOfStep("not a counter line");
-}
-
-void RecordRun::CheckTimeLine() {
-    if (times_.LastStored() < 8) OutOfStep("the time line does not read");
-}
-
-void RecordRun::CheckOddTextLine(bool first) {
-    if (first && line_.empty()) return OutOfStep("a blank line taken as the first text line");
-    if (!line_.empty() && IsBlankLine(line_)) OutOfStep("a blank line holding spaces taken as text");
-}
-
-void RecordRun::OutOfStep(const char* why) {
-    const std::string detail = "subtitle " + std::to_string(subtitleNumber_ + 1) + ", " + why;
-    options_.notes->Note(ReadingNote::PositionOutOfStep, lineNumber_, detail);
+    return watch_.Lines();
 }
 
 // What the decoding found at the start, as notes on the first line.
