@@ -16,15 +16,5 @@ LumettaEngine({
   FS.mkdir('/host');
   FS.mount(FS.filesystems.NODEFS, { root: process.cwd() }, '/host');
   FS.chdir('/host');
-  const argv = ['lumetta-convert', ...args];
-  const pointers = argv.map((arg) => {
-    const size = engine.lengthBytesUTF8(arg) + 1;
-    const at = engine._malloc(size);
-    engine.stringToUTF8(arg, at, size);
-    return at;
-  });
-  const list = engine._malloc(4 * (argv.length + 1));
-  pointers.forEach((at, i) => engine.HEAPU32[(list >> 2) + i] = at);
-  engine.HEAPU32[(list >> 2) + argv.length] = 0;
-  process.exitCode = engine._lumetta_run(argv.length, list);
+  process.exitCode = engine.callCommandLine(['lumetta-convert', ...args]);
 });

@@ -106,25 +106,6 @@ function startEngine() {
   });
 }
 
-// The command line with these arguments; its exit status.
-function callCommandLine(engine, argv) {
-  const pointers = argv.map((arg) => {
-    const size = engine.lengthBytesUTF8(arg) + 1;
-    const at = engine._malloc(size);
-    engine.stringToUTF8(arg, at, size);
-    return at;
-  });
-  const list = engine._malloc(4 * (argv.length + 1));
-  pointers.forEach((at, i) => { engine.HEAPU32[(list >> 2) + i] = at; });
-  engine.HEAPU32[(list >> 2) + argv.length] = 0;
-  try {
-    return engine._lumetta_run(argv.length, list);
-  } finally {
-    pointers.forEach((at) => engine._free(at));
-    engine._free(list);
-  }
-}
-
 // One input converted as `lumetta-convert OPTIONS NAME` in a folder of its
 // own, where NAME leads to the chosen file: the outputs get the names the
 // command line gives them, beside it, and its messages name the file as
@@ -147,7 +128,7 @@ function convertOne(engine, file, options, index) {
   reading.told = 0;
   let status;
   try {
-    status = callCommandLine(engine, ['lumetta-convert', ...options, '--', file.name]);
+    status = engine.callCommandLine(['lumetta-convert', ...options, '--', file.name]);
   } catch (error) {
     // The engine itself failed (out of memory, say): it starts anew.
     ready = null;
