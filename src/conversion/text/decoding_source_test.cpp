@@ -259,6 +259,41 @@ TEST(DecodingSource, OtherBytesPassUnchanged) {
     EXPECT_EQ(decoding.Read(buffer.data(), buffer.size()), 0);
 }
 
+// A code page given for the input decodes it, an undefined byte as U+FFFD
+// counted; a byte-order mark, and UTF-16 known by its first line, win
+// over it and say so.
+TEST(DecodingSource, ACodePageGivenDecodesUnlessTheTextSaysOtherwise) {
+    ByteCharacters page;
+    for (int b = 0; b < 256; ++b) page[b] = b < 0x80 ? b : b == 0x81 ? -1 : 0x400 + b;  // 0xE9 is U+04E9
+    const std::string utf16 = Encoded(U"1\n\u00E9\n", TextEncoding::Utf16LittleEndian, false);
+    const struct {
+        std::string raw;
+        std::string text;
+        TextEncoding encoding;
+        bool setAside;
+        std::int64_t replaced;
+    } cases[] = {
+        {"1\r\n\xE9\x81x\r\n", "1\r\n\u04E9\uFFFDx\r\n", TextEncoding::CodePage, false, 1},
+        {"\xEF\xBB\xBF\xC3\xA9\n", "\u00E9\n", TextEncoding::Utf8, true, 0},
+        {Encoded(U"\u00E9\n", TextEncoding::Utf32BigEndian, true), "\u00E9\n", TextEncoding::Utf32BigEndian, true, 0},
+        {utf16, "1\n\u00E9\n", TextEncoding::Utf16LittleEndian, true, 0},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece : kSizes) {
+            MemorySource source(c.raw, piece);
+            DecodingSource decoding(source, DecodingSource::kLookAhead, DecodingRule::ByContent, &page);
+            std::string text;
+            char buffer[5];
+            for (std::int64_t got; (got = decoding.Read(buffer, sizeof buffer)) > 0;)
+                text.append(buffer, static_cast<std::size_t>(got));
+            EXPECT_EQ(text, c.text) << testing::PrintToString(c.raw) << " in pieces of " << piece;
+            EXPECT_EQ(decoding.Findings().encoding, c.encoding) << testing::PrintToString(c.raw);
+            EXPECT_EQ(decoding.Findings().codePageSetAside, c.setAside) << testing::PrintToString(c.raw);
+            EXPECT_EQ(decoding.Findings().invalidSequences, c.replaced) << testing::PrintToString(c.raw);
+        }
+    }
+}
+
 TEST(DecodingSource, ReadErrorComesAfterTheTextBeforeIt) {
     const struct {
         std::string raw;
